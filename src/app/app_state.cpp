@@ -1,0 +1,47 @@
+#include "app/app_state.h"
+
+#include <cstdio>
+
+namespace swaplin {
+
+int previewId(PackKind kind) {
+    switch (kind) {
+        case PackKind::Emoticons: return 2013;
+        case PackKind::Sounds: return 2014;
+        case PackKind::Icons: return 2015;
+        case PackKind::Interface: return 2016;
+        case PackKind::Skin: return 2017;
+        case PackKind::Profile: return 0;
+    }
+    return 0;
+}
+
+wchar_t randomLetter(PackKind kind) {
+    switch (kind) {
+        case PackKind::Emoticons: return L'e';
+        case PackKind::Sounds: return L's';
+        case PackKind::Skin: return L'k';
+        case PackKind::Icons: return L'i';
+        case PackKind::Interface: return L'n';
+        case PackKind::Profile: return 0;
+    }
+    return 0;
+}
+
+std::size_t rowIndex(PackKind kind) { return static_cast<std::size_t>(static_cast<int>(kind) - 2004); }
+
+static std::wstring shortVersion() {
+    wchar_t buffer[32];
+    std::swprintf(buffer, 32, L"%u.%u.%02u", kProgramMajor, kProgramMinor, kProgramThird);
+    return buffer;
+}
+
+std::wstring titleWithVersion(const std::wstring& title) { return title + L" v" + shortVersion(); }
+
+std::wstring webPageAddress() {
+    std::wstring date;
+    for (const char* c = kBuildDateText; *c; ++c) date += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    return std::wstring(kWebPageSchemeAndHost) + kWebPagePath + L"?version=" + shortVersion() + L"&date=" + date;
+}
+
+}  // namespace swaplin

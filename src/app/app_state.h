@@ -1,0 +1,90 @@
+// The process-wide state record, the row table and the program's constants.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace swaplin {
+
+// How a row's initial choice came about; it decides the row's colours.
+enum class RowStatus : int {
+    Unchanged = 0,
+    Requested = 1,
+    Missing = -1,
+    Randomized = 2,
+};
+
+// The six rows, named by the identifier of their list control.
+enum class PackKind : int {
+    Emoticons = 2004,
+    Sounds = 2005,
+    Skin = 2006,
+    Icons = 2007,
+    Interface = 2008,
+    Profile = 2009,
+};
+
+constexpr std::array<PackKind, 6> kAllPackKinds = {PackKind::Emoticons, PackKind::Sounds,
+                                                   PackKind::Skin,      PackKind::Icons,
+                                                   PackKind::Interface, PackKind::Profile};
+
+constexpr int listId(PackKind kind) { return static_cast<int>(kind); }
+constexpr int frameId(PackKind kind) { return static_cast<int>(kind) + 1000; }
+constexpr int configureId(PackKind kind) { return static_cast<int>(kind) + 500; }
+// Preview button of a row; the Profile row has none (0).
+int previewId(PackKind kind);
+// The letter that names a row in the random letters; 0 for the Profile row.
+wchar_t randomLetter(PackKind kind);
+// Index 0..5 of a row, in the order of kAllPackKinds.
+std::size_t rowIndex(PackKind kind);
+
+// Program constants.
+constexpr unsigned kProgramMajor = 3;
+constexpr unsigned kProgramMinor = 1;
+constexpr unsigned kProgramThird = 5;
+constexpr unsigned kProgramFourth = 591;
+constexpr char kBuildDateText[] = "(2005.10.11)";
+// Scheme and host of the maker's web page; the path and query are fixed.
+constexpr wchar_t kWebPageSchemeAndHost[] = L"http://www.swaplin.example";
+constexpr wchar_t kWebPagePath[] = L"/Trillian/Swaplin";
+
+// The title's version suffix, "%s v%d.%d.%02d": "The Swaplin" -> "The Swaplin v3.1.05".
+std::wstring titleWithVersion(const std::wstring& title);
+// The web page address with its query, version=3.1.05&date=(2005.10.11).
+std::wstring webPageAddress();
+
+struct AppState {
+    std::optional<std::wstring> requestedInterface;
+    std::optional<std::wstring> requestedIcons;
+    std::optional<std::wstring> requestedSounds;
+    std::optional<std::wstring> requestedEmoticons;
+    std::optional<std::wstring> requestedSkin;
+    std::optional<std::wstring> requestedProfile;
+    std::optional<std::wstring> callerName;
+    std::wstring randomLetters;
+    std::optional<std::wstring> trillianDir;
+    std::optional<std::wstring> selfPath;
+    std::wstring minVersionText;
+    std::int32_t silent = 0;
+    std::int32_t noUpdate = 0;
+    std::int32_t noRestart = 0;
+    FileVersion clientVersion;
+    std::array<RowStatus, 6> rowStatus{RowStatus::Unchanged, RowStatus::Unchanged,
+                                       RowStatus::Unchanged, RowStatus::Unchanged,
+                                       RowStatus::Unchanged, RowStatus::Unchanged};
+    std::optional<std::wstring> iconsTip;
+    std::optional<std::wstring> emoticonsTip;
+    std::optional<std::wstring> soundsTip;
+    std::optional<std::wstring> interfaceTip;
+    std::optional<std::wstring> skinTip;
+    std::optional<std::wstring> skinToolPath;
+
+    RowStatus& status(PackKind kind) { return rowStatus[rowIndex(kind)]; }
+    RowStatus status(PackKind kind) const { return rowStatus[rowIndex(kind)]; }
+};
+
+}  // namespace swaplin

@@ -1,0 +1,162 @@
+#include "app/startup.h"
+
+#include "app/ini.h"
+#include "app/text.h"
+
+namespace swaplin {
+namespace {
+
+enum class Pending {
+    None,
+    InstallationDirectory,
+    IconPack,
+    InterfacePack,
+    EmoticonPack,
+    SoundPack,
+    Skin,
+    Profile,
+    Caller,
+    SettingsFileName,
+    RandomLetters,
+    NoUpdateValue,
+    NoRestartValue,
+    NoSettingsFileValue,
+};
+
+struct Option {
+    const wchar_t* prefix;  // compared on its whole length, A-Z without case
+    Pending pendingAfter;   // None here with keepsPending means "unchanged"
+    bool keepsPending;
+    void (*effect)(AppState&, StartupOptions&);
+};
+
+void noEffect(AppState&, StartupOptions&) {}
+
+const Option kOptions[] = {
+    {L"/silent", Pending::None, true, [](AppState& s, StartupOptions&) { s.silent = 1; }},
+    {L"/quiet", Pending::None, true, [](AppState& s, StartupOptions&) { s.silent = 1; }},
+    {L"/rand", Pending::RandomLetters, false, [](AppState& s, StartupOptions&) { s.randomLetters = L"esink"; }},
+    {L"/tril", Pending::InstallationDirectory, false, noEffect},
+    {L"/icon", Pending::IconPack, false, noEffect},
+    {L"/inte", Pending::InterfacePack, false, noEffect},
+    {L"/emot", Pending::EmoticonPack, false, noEffect},
+    {L"/soun", Pending::SoundPack, false, noEffect},
+    {L"/skin", Pending::Skin, false, noEffect},
+    {L"/prof", Pending::Profile, false, noEffect},
+    {L"/call", Pending::Caller, false, noEffect},
+    {L"/ini", Pending::SettingsFileName, false, noEffect},
+    {L"/noupdate", Pending::NoUpdateValue, false, [](AppState& s, StartupOptions&) { s.noUpdate = 1; }},
+    {L"/norestart", Pending::NoRestartValue, false, [](AppState& s, StartupOptions&) { s.noRestart = 1; }},
+    {L"/noini", Pending::NoSettingsFileValue, false, [](AppState&, StartupOptions& o) { o.noSettingsFile = 1; }},
+};
+
+void applyValue(Pending pending, const std::wstring& value, AppState& state, StartupOptions& options) {
+    switch (pending) {
+        case Pending::None: break;
+        case Pending::InstallationDirectory: state.trillianDir = value; break;
+        case Pending::IconPack: state.requestedIcons = value; break;
+        case Pending::InterfacePack: state.requestedInterface = value; break;
+        case Pending::EmoticonPack: state.requestedEmoticons = value; break;
+        case Pending::SoundPack: state.requestedSounds = value; break;
+        case Pending::Skin: state.requestedSkin = value; break;
+        case Pending::Profile: state.requestedProfile = value; break;
+        case Pending::Caller: state.callerName = value; break;
+        case Pending::SettingsFileName: options.settingsFileName = value; break;
+        case Pending::RandomLetters: state.randomLetters = value; break;
+        case Pending::NoUpdateValue: state.noUpdate = readDecimal(value); break;
+        case Pending::NoRestartValue: state.noRestart = readDecimal(value); break;
+        case Pending::NoSettingsFileValue: options.noSettingsFile = readDecimal(value); break;
+    }
+}
+
+void readTextSetting(ProfileFiles& profiles, const std::wstring& path, const wchar_t* key,
+                     std::optional<std::wstring>& target) {
+    if (target) return;
+    std::wstring value = readIniTextWhole(profiles, path, L"Swaplin", key, L"");
+    if (!value.empty()) target = value;
+}
+
+void readFlagSetting(ProfileFiles& profiles, const std::wstring& path, const wchar_t* key,
+                     std::int32_t& target) {
+    if (target == 0) target = readIniInt(profiles, path, L"Swaplin", key, 0);
+}
+
+}  // namespace
+
+std::wstring selfPathFromArgument0(const std::wstring& argument0) {
+    if (argument0.size() > 4 && !equalsNoCase(argument0.substr(argument0.size() - 4), L".exe"))
+        return argument0 + L".exe";
+    return argument0;
+}
+
+StartupOptions scanArguments(const std::vector<std::wstring>& arguments, AppState& state) {
+    StartupOptions options;
+    Pending pending = Pending::None;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (startsWithNoCase(arguments[i], L"swaplin")) {
+            // The program's own name (as a newer copy is started with the
+            // whole command line): take the next argument in its place.
+            if (++i >= arguments.size()) break;
+        }
+        const std::wstring& argument = arguments[i];
+        const Option* matched = nullptr;
+        for (const Option& option : kOptions) {
+            if (startsWithNoCase(argument, option.prefix)) {
+                matched = &option;
+                break;
+            }
+        }
+        if (matched) {
+            matched->effect(state, options);
+            if (!matched->keepsPending) pending = matched->pendingAfter;
+        } else {
+            applyValue(pending, argument, state, options);
+        }
+    }
+    return options;
+}
+
+std::wstring settingsFilePath(const std::wstring& name, const std::wstring& currentDirectory) {
+    if (name.find(L'\\') == std::wstring::npos || (!name.empty() && name[0] == L'.'))
+        return currentDirectory + L"\\" + name;
+    return name;
+}
+
+void readSettingsFile(ProfileFiles& profiles, const std::wstring& path, AppState& state) {
+    if (!iniSectionPresent(profiles, path, L"Swaplin")) return;
+    state.minVersionText = readIniText(profiles, path, L"Swaplin", L"Version", L"", 31);
+    state.minVersionText = readIniText(profiles, path, L"Swaplin", L"MinVersion", state.minVersionText, 31);
+    readTextSetting(profiles, path, L"icons", state.requestedIcons);
+    readTextSetting(profiles, path, L"interface", state.requestedInterface);
+    readTextSetting(profiles, path, L"emotes", state.requestedEmoticons);
+    readTextSetting(profiles, path, L"sounds", state.requestedSounds);
+    readTextSetting(profiles, path, L"skin", state.requestedSkin);
+    readTextSetting(profiles, path, L"profile", state.requestedProfile);
+    readTextSetting(profiles, path, L"caller", state.callerName);
+    readFlagSetting(profiles, path, L"norestart", state.noRestart);
+    readFlagSetting(profiles, path, L"noupdate", state.noUpdate);
+    readFlagSetting(profiles, path, L"silent", state.silent);
+    if (state.randomLetters.empty())
+        state.randomLetters = readIniText(profiles, path, L"Swaplin", L"random", L"", 10);
+}
+
+int runStartup(Platform& platform, const std::vector<std::wstring>& arguments, AppState& state,
+               const std::function<void(AppState&)>& runDialog) {
+    if (platform.process.osMajorVersion() < 5) {
+        platform.desktop.messageBox(L"Swaplin is not supported on windows 98 / ME.", L"Swaplin",
+                                    MessageBoxButtons::Ok, MessageBoxIcon::None);
+        return 0;
+    }
+    state.selfPath = selfPathFromArgument0(arguments.empty() ? std::wstring() : arguments[0]);
+    state.randomLetters.clear();
+    StartupOptions options = scanArguments(arguments, state);
+    if (options.noSettingsFile == 0) {
+        std::wstring path = settingsFilePath(options.settingsFileName, platform.process.currentDirectory());
+        readSettingsFile(platform.profiles, path, state);
+    }
+    toLowerAscii(state.randomLetters);
+    runDialog(state);
+    return 0;
+}
+
+}  // namespace swaplin

@@ -1,0 +1,39 @@
+// Small text operations with the program's own case and number rules.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace swaplin {
+
+// Folds only the letters A to Z; every other character keeps its code.
+wchar_t foldAscii(wchar_t c);
+
+// Case-insensitive comparison folding only A-Z. Compares at most `count`
+// leading characters (all when count < 0); the end of a text counts as a
+// character lower than any other. The sign of the result gives the order.
+int compareNoCase(const std::wstring& a, const std::wstring& b, long count = -1);
+bool equalsNoCase(const std::wstring& a, const std::wstring& b);
+// True when `text` begins with `prefix`, letters A-Z without case.
+bool startsWithNoCase(const std::wstring& text, const std::wstring& prefix);
+
+void toLowerAscii(std::wstring& text);  // A-Z become a-z, in place
+void toUpperAscii(std::wstring& text);  // a-z become A-Z, in place
+
+// Leading white space, an optional sign, then decimal digits up to the first
+// other character; no digits give 0. Overflow wraps at 32 bits.
+std::int32_t readDecimal(const std::wstring& text);
+
+// Windows white space of the C library's iswspace for the characters the
+// program meets: tab, line feed, vertical tab, form feed, carriage return, space.
+inline bool isAsciiSpace(wchar_t c) { return c == L' ' || (c >= 9 && c <= 13); }
+
+// 8-bit text whose bytes are the characters 0-255, and back. narrowLatin1
+// fails (returns false) for a character above U+00FF.
+std::wstring widenLatin1(const std::string& bytes);
+bool narrowLatin1(const std::wstring& text, std::string& bytes);
+
+// Replaces the first occurrence of `what` in `text` (returns false when absent).
+bool replaceFirst(std::wstring& text, const std::wstring& what, const std::wstring& with);
+
+}  // namespace swaplin

@@ -1,0 +1,58 @@
+#include "app/text_file.h"
+
+#include "app/text.h"
+
+namespace swaplin {
+
+TextFileReader::TextFileReader(const std::string& bytes) {
+    text_.reserve(bytes.size());
+    for (unsigned char b : bytes) {
+        if (b == 26) break;       // Ctrl-Z ends the text
+        if (b == 13) continue;    // carriage returns are dropped wherever they stand
+        text_ += static_cast<wchar_t>(b);
+    }
+}
+
+std::optional<std::wstring> TextFileReader::readLine(std::size_t bufferChars) {
+    if (bufferChars == 0 || atEnd()) return std::nullopt;
+    std::size_t limit = bufferChars - 1;
+    if (limit == 0) return std::wstring();
+    std::size_t end = position_;
+    while (end < text_.size() && end - position_ < limit) {
+        if (text_[end++] == L'\n') break;
+    }
+    std::wstring line = text_.substr(position_, end - position_);
+    position_ = end;
+    return line;
+}
+
+std::optional<TextFileReader> openTextForReading(FileSystem& files, const std::wstring& path) {
+    auto bytes = files.readFile(path);
+    if (!bytes) return std::nullopt;
+    return TextFileReader(*bytes);
+}
+
+std::optional<std::wstring> readFirstLine(FileSystem& files, const std::wstring& path,
+                                          std::size_t bufferChars) {
+    auto reader = openTextForReading(files, path);
+    if (!reader) return std::nullopt;
+    std::wstring line = reader->readLine(bufferChars).value_or(std::wstring());
+    removeTrailingLineFeed(line);
+    return line;
+}
+
+bool TextFileWriter::write(const std::wstring& text) {
+    std::string encoded;
+    if (!narrowLatin1(text, encoded)) return false;
+    for (char c : encoded) {
+        if (c == '\n') bytes_ += '\r';
+        bytes_ += c;
+    }
+    return true;
+}
+
+void removeTrailingLineFeed(std::wstring& line) {
+    if (!line.empty() && line.back() == L'\n') line.pop_back();
+}
+
+}  // namespace swaplin

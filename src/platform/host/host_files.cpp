@@ -1,0 +1,317 @@
+// Windows paths on real Linux folders.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/host/host_platform.h"
+
+namespace swaplin::host {
+namespace {
+
+wchar_t fold(wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c; }
+
+bool sameNameNoCase(const std::wstring& a, const std::wstring& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i])) return false;
+    return true;
+}
+
+bool hasWildcards(const std::wstring& name) { return name.find_first_of(L"*?") != std::wstring::npos; }
+
+std::vector<std::wstring> splitComponents(const std::wstring& rest) {
+    std::vector<std::wstring> parts;
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+        std::size_t end = rest.find(L'\\', start);
+        if (end == std::wstring::npos) end = rest.size();
+        if (end > start) parts.push_back(rest.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The names in a real directory, "." and ".." first, the rest in the order
+// of their names without case (as NTFS delivers them).
+std::vector<std::string> namesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(directory.c_str())) {
+        while (dirent* entry = ::readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        std::wstring wa = fromUtf8(a), wb = fromUtf8(b);
+        for (std::size_t i = 0; i < wa.size() && i < wb.size(); ++i)
+            if (fold(wa[i]) != fold(wb[i])) return fold(wa[i]) < fold(wb[i]);
+        return wa.size() != wb.size() ? wa.size() < wb.size() : a < b;
+    });
+    return names;
+}
+
+bool isDriveRoot(const std::wstring& full) { return full.size() == 3 && full[1] == L':' && full[2] == L'\\'; }
+
+// Splits "X:\a\b" into its folder "X:\a" and last component "b".
+void splitLast(const std::wstring& full, std::wstring& folder, std::wstring& last) {
+    std::size_t at = full.rfind(L'\\');
+    folder = full.substr(0, at);
+    if (folder.size() == 2) folder += L'\\';
+    last = full.substr(at + 1);
+}
+
+bool writeAll(const std::string& path, const std::string& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+std::string toUtf8(const std::wstring& text) {
+    std::string out;
+    for (wchar_t wc : text) {
+        auto c = static_cast<std::uint32_t>(wc);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::wstring fromUtf8(const std::string& text) {
+    std::wstring out;
+    for (std::size_t i = 0; i < text.size();) {
+        auto b = static_cast<unsigned char>(text[i]);
+        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        std::uint32_t c = extra == 0 ? b : (b & (0x3F >> extra));
+        if (extra > 0 && i + extra >= text.size()) {
+            out += static_cast<wchar_t>(b);  // cut sequence: keep the byte
+            ++i;
+            continue;
+        }
+        for (int k = 1; k <= extra; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        out += static_cast<wchar_t>(c);
+        i += extra + 1;
+    }
+    return out;
+}
+
+bool wildcardMatch(const std::wstring& pattern, const std::wstring& name) {
+    if (pattern == L"*.*" || pattern == L"*") return true;
+    // Classic two-pointer match with backtracking to the last star.
+    std::size_t p = 0, n = 0, star = std::wstring::npos, mark = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == L'?' || fold(pattern[p]) == fold(name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == L'*') {
+            star = p++;
+            mark = n;
+        } else if (star != std::wstring::npos) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == L'*') ++p;
+    return p == pattern.size();
+}
+
+void HostFileSystem::mapDrive(wchar_t letter, const std::string& hostDirectory) {
+    drives_[fold(letter)] = hostDirectory;
+}
+
+std::wstring HostFileSystem::fullPath(const std::wstring& input) {
+    std::wstring path = input;
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') return path;  // network path: as is
+    const std::wstring& cwd = currentDirectory_;
+    std::wstring drive = cwd.substr(0, 2);
+    std::wstring rest;
+    if (path.size() >= 2 && path[1] == L':') {
+        drive = std::wstring{static_cast<wchar_t>(fold(path[0])), L':'};
+        if (path.size() >= 3 && path[2] == L'\\') {
+            rest = path.substr(2);
+        } else if (sameNameNoCase(drive, cwd.substr(0, 2))) {
+            rest = cwd.substr(2) + L"\\" + path.substr(2);  // drive-relative, same drive
+        } else {
+            rest = L"\\" + path.substr(2);
+        }
+    } else if (!path.empty() && path[0] == L'\\') {
+        rest = path;
+    } else {
+        rest = cwd.substr(2) + L"\\" + path;
+    }
+    std::vector<std::wstring> kept;
+    for (const auto& part : splitComponents(rest)) {
+        if (part == L".") continue;
+        if (part == L"..") {
+            if (!kept.empty()) kept.pop_back();
+            continue;
+        }
+        kept.push_back(part);
+    }
+    std::wstring full = drive;
+    for (const auto& part : kept) full += L"\\" + part;
+    if (kept.empty() || (!path.empty() && path.back() == L'\\')) full += L"\\";
+    return full;
+}
+
+std::string HostFileSystem::resolve(const std::wstring& windowsPath) {
+    std::wstring full = fullPath(windowsPath);
+    if (full.size() < 2 || full[1] != L':') return {};
+    auto drive = drives_.find(fold(full[0]));
+    if (drive == drives_.end()) return {};
+    std::string real = drive->second;
+    bool parentExists = true;
+    for (const auto& part : splitComponents(full.substr(2))) {
+        std::string next;
+        if (parentExists) {
+            for (const auto& name : namesIn(real)) {
+                if (sameNameNoCase(fromUtf8(name), part)) {
+                    next = name;
+                    if (name == toUtf8(part)) break;  // an exact match wins over a folded one
+                }
+            }
+        }
+        if (next.empty()) next = toUtf8(part);
+        real += "/" + next;
+        parentExists = parentExists && isDirectory(real);
+    }
+    return real;
+}
+
+bool HostFileSystem::changeCurrentDirectory(const std::wstring& path) {
+    std::string real = resolve(path);
+    if (real.empty() || !isDirectory(real)) return false;
+    std::wstring full = fullPath(path);
+    if (full.size() > 3 && full.back() == L'\\') full.pop_back();
+    currentDirectory_ = full;
+    return true;
+}
+
+std::optional<std::vector<DirectoryEntry>> HostFileSystem::listDirectory(const std::wstring& pattern) {
+    std::wstring full = fullPath(pattern);
+    std::wstring folder, last;
+    splitLast(full, folder, last);
+    if (last.empty()) return std::nullopt;
+    std::string realFolder = resolve(folder);
+    if (realFolder.empty() || !isDirectory(realFolder) || fails("list", folder)) return std::nullopt;
+    std::vector<DirectoryEntry> found;
+    auto consider = [&](const std::wstring& name, bool directory) {
+        bool matches = hasWildcards(last) ? wildcardMatch(last, name) : sameNameNoCase(last, name);
+        if (matches) found.push_back({name, directory});
+    };
+    if (!isDriveRoot(folder)) {  // drive roots have no "." and ".." entries
+        consider(L".", true);
+        consider(L"..", true);
+    }
+    for (const auto& name : namesIn(realFolder)) consider(fromUtf8(name), isDirectory(realFolder + "/" + name));
+    if (found.empty()) return std::nullopt;  // FindFirstFileW fails on no match
+    return found;
+}
+
+bool HostFileSystem::firstEntryExists(const std::wstring& pattern) { return listDirectory(pattern).has_value(); }
+
+std::uint32_t HostFileSystem::createDirectory(const std::wstring& path) {
+    std::wstring full = fullPath(path);
+    if (full.size() > 3 && full.back() == L'\\') full.pop_back();
+    std::string real = resolve(full);
+    if (real.empty()) return kErrorPathNotFound;
+    if (isDriveRoot(full)) return kErrorAlreadyExists;
+    if (fails("mkdir", full)) return kErrorAccessDenied;
+    if (exists(real)) return kErrorAlreadyExists;
+    std::string parent = real.substr(0, real.rfind('/'));
+    if (!isDirectory(parent)) return kErrorPathNotFound;
+    if (::mkdir(real.c_str(), 0755) != 0) return errno == EEXIST ? kErrorAlreadyExists : kErrorAccessDenied;
+    return kErrorSuccess;
+}
+
+std::optional<FileVersion> HostFileSystem::productVersion(const std::wstring& path) {
+    auto image = readFile(path);
+    if (!image) return std::nullopt;
+    return readPeProductVersion(*image);
+}
+
+std::optional<std::string> HostFileSystem::readFile(const std::wstring& path) {
+    std::string real = resolve(path);
+    if (real.empty() || !exists(real) || isDirectory(real) || fails("read", path)) return std::nullopt;
+    std::FILE* file = std::fopen(real.c_str(), "rb");
+    if (!file) return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+    std::fclose(file);
+    return bytes;
+}
+
+bool HostFileSystem::writeFile(const std::wstring& path, const std::string& bytes) {
+    std::string real = resolve(path);
+    if (real.empty() || isDirectory(real) || fails("write", path)) return false;
+    return writeAll(real, bytes);
+}
+
+bool HostFileSystem::copyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) {
+    std::string realTo = resolve(to);
+    if (realTo.empty() || (failIfExists && exists(realTo)) || isDirectory(realTo)) return false;
+    if (fails("copy", to)) return false;
+    auto bytes = readFile(from);
+    if (!bytes) return false;
+    return writeAll(realTo, *bytes);
+}
+
+bool HostFileSystem::replaceFile(const std::wstring& replacement, const std::wstring& target) {
+    std::string from = resolve(replacement), to = resolve(target);
+    if (from.empty() || to.empty() || isDirectory(from) || isDirectory(to)) return false;
+    if (fails("replace", target)) return false;
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool HostFileSystem::deleteFile(const std::wstring& path) {
+    std::string real = resolve(path);
+    if (real.empty() || !exists(real) || isDirectory(real) || fails("delete", path)) return false;
+    return ::unlink(real.c_str()) == 0;
+}
+
+}  // namespace swaplin::host

@@ -1,0 +1,186 @@
+// The boundary between the program's logic and the system it runs on.
+//
+// Everything above this header is portable C++: it reaches files, profile
+// (ini) files, the registry, the process, the shell and the desktop only
+// through these interfaces. Each operation is described in the words of the
+// Windows call it stands for, because the logic relies on exactly that
+// behaviour; the win32 layer makes the call, the host layer reproduces it on
+// Linux for tests.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace swaplin {
+
+// Win32 error codes that the logic looks at.
+constexpr std::uint32_t kErrorSuccess = 0;
+constexpr std::uint32_t kErrorFileNotFound = 2;
+constexpr std::uint32_t kErrorPathNotFound = 3;
+constexpr std::uint32_t kErrorAccessDenied = 5;
+constexpr std::uint32_t kErrorAlreadyExists = 183;
+
+// The fixed part of a file's version information: the product version as
+// two 32-bit words (major << 16 | minor, third << 16 | fourth).
+struct FileVersion {
+    std::uint32_t mostSignificant = 0;
+    std::uint32_t leastSignificant = 0;
+
+    unsigned major() const { return mostSignificant >> 16; }
+    unsigned minor() const { return mostSignificant & 0xFFFF; }
+    unsigned third() const { return leastSignificant >> 16; }
+    unsigned fourth() const { return leastSignificant & 0xFFFF; }
+};
+
+struct DirectoryEntry {
+    std::wstring name;  // without folder
+    bool isDirectory = false;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // GetFullPathNameW: the path made absolute against the current
+    // directory, "." and ".." resolved.
+    virtual std::wstring fullPath(const std::wstring& path) = 0;
+
+    // FindFirstFileW: true when at least one file or directory matches the
+    // path; the last component may hold the wildcards * and ?, names compare
+    // without case.
+    virtual bool firstEntryExists(const std::wstring& pattern) = 0;
+
+    // FindFirstFileW / FindNextFileW: every entry matching the pattern, "."
+    // and ".." included when the pattern matches them, in the order the
+    // system delivers them. None when the listing cannot be started.
+    virtual std::optional<std::vector<DirectoryEntry>> listDirectory(const std::wstring& pattern) = 0;
+
+    // CreateDirectoryW for one directory: 0 on success, else the error code
+    // (183 when the directory already exists).
+    virtual std::uint32_t createDirectory(const std::wstring& path) = 0;
+
+    // GetFileVersionInfoSizeW / GetFileVersionInfoW / VerQueryValueW("\"):
+    // none when the file is missing or carries no version information.
+    virtual std::optional<FileVersion> productVersion(const std::wstring& path) = 0;
+
+    // The whole content of a file, none when it cannot be opened for reading.
+    virtual std::optional<std::string> readFile(const std::wstring& path) = 0;
+
+    // Creates or empties the file and writes the bytes, flushed to disk
+    // (FlushFileBuffers) before it returns. False on any failure.
+    virtual bool writeFile(const std::wstring& path, const std::string& bytes) = 0;
+
+    // CopyFileW.
+    virtual bool copyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) = 0;
+
+    // MoveFileExW with replace-existing and write-through: swaps a finished
+    // file in for another in one step.
+    virtual bool replaceFile(const std::wstring& replacement, const std::wstring& target) = 0;
+
+    // DeleteFileW.
+    virtual bool deleteFile(const std::wstring& path) = 0;
+
+    // GetWindowsDirectoryW: where bare profile-file names live.
+    virtual std::wstring windowsDirectory() = 0;
+};
+
+// GetPrivateProfileStringW's answer: the text stored (at most the buffer
+// size - 1 characters) and the count the call returned.
+struct ProfileText {
+    std::wstring text;
+    std::uint32_t count = 0;
+};
+
+class ProfileFiles {
+public:
+    virtual ~ProfileFiles() = default;
+
+    // GetPrivateProfileStringW with a buffer of bufferChars characters.
+    virtual ProfileText readString(const std::wstring& file, const std::wstring& section,
+                                   const std::wstring& key, const std::wstring& defaultText,
+                                   std::uint32_t bufferChars) = 0;
+
+    // GetPrivateProfileIntW.
+    virtual std::uint32_t readInt(const std::wstring& file, const std::wstring& section,
+                                  const std::wstring& key, std::int32_t defaultValue) = 0;
+
+    // GetPrivateProfileSectionW into a buffer of bufferChars characters:
+    // the count it returns.
+    virtual std::uint32_t readSection(const std::wstring& file, const std::wstring& section,
+                                      std::uint32_t bufferChars) = 0;
+
+    // WritePrivateProfileStringW.
+    virtual bool writeString(const std::wstring& file, const std::wstring& section,
+                             const std::wstring& key, const std::wstring& value) = 0;
+};
+
+enum class RegistryRoot { LocalMachine, CurrentUser };
+enum class RegistryView { Default, Bits32, Bits64 };
+
+class Registry {
+public:
+    virtual ~Registry() = default;
+
+    // RegOpenKeyExW (KEY_QUERY_VALUE, plus the view flag) and
+    // RegQueryValueExW of a string value, read whole. An empty value name
+    // reads the key's default value. None when the key cannot be opened or
+    // the value cannot be read.
+    virtual std::optional<std::wstring> readString(RegistryRoot root, const std::wstring& key,
+                                                   const std::wstring& valueName,
+                                                   RegistryView view) = 0;
+};
+
+class Process {
+public:
+    virtual ~Process() = default;
+
+    // GetVersionExW: dwMajorVersion.
+    virtual std::uint32_t osMajorVersion() = 0;
+    // GetCommandLineW: the command line exactly as the process received it.
+    virtual std::wstring commandLine() = 0;
+    // GetCurrentDirectoryW / SetCurrentDirectoryW.
+    virtual std::wstring currentDirectory() = 0;
+    virtual bool setCurrentDirectory(const std::wstring& path) = 0;
+    // GetEnvironmentVariableW: none when unset or empty.
+    virtual std::optional<std::wstring> environmentVariable(const std::wstring& name) = 0;
+    // Sleep.
+    virtual void sleepMilliseconds(std::uint32_t milliseconds) = 0;
+    // time(): the current time in whole seconds.
+    virtual std::int64_t currentTimeSeconds() = 0;
+};
+
+enum class MessageBoxButtons { Ok, YesNo };
+enum class MessageBoxIcon { None, Information, Question };
+enum class MessageBoxAnswer { Ok, Yes, No };
+
+using WindowRef = std::uintptr_t;  // 0 stands for no window
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // MessageBoxW without owner window.
+    virtual MessageBoxAnswer messageBox(const std::wstring& text, const std::wstring& title,
+                                        MessageBoxButtons buttons, MessageBoxIcon icon) = 0;
+    // ShellExecuteW with the "open" verb, shown normally; the result is not
+    // examined by the program.
+    virtual void shellOpen(const std::wstring& file, const std::wstring& parameters,
+                           const std::wstring& directory) = 0;
+    // FindWindowW by class name, no title.
+    virtual WindowRef findTopLevelWindow(const std::wstring& className) = 0;
+    // SendMessageW(WM_COMMAND, id, 0): returns once the window handled it.
+    virtual void sendCommand(WindowRef window, std::uint32_t commandId) = 0;
+};
+
+// The whole boundary, handed to the logic as one bundle.
+struct Platform {
+    FileSystem& files;
+    ProfileFiles& profiles;
+    Registry& registry;
+    Process& process;
+    Desktop& desktop;
+};
+
+}  // namespace swaplin

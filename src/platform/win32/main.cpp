@@ -1,0 +1,32 @@
+// Process entry of swaplin.exe.
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/startup.h"
+#include "platform/win32/win32_platform.h"
+#include "platform/win32/windows_api.h"
+
+namespace {
+
+// The process's command line split by the system's standard rules.
+std::vector<std::wstring> commandLineArguments() {
+    std::vector<std::wstring> arguments;
+    int count = 0;
+    if (LPWSTR* list = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i) arguments.emplace_back(list[i]);
+        ::LocalFree(list);
+    }
+    return arguments;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+    (void)instance;
+    swaplin::win32::Win32Platform system;
+    swaplin::AppState state;
+    return swaplin::runStartup(system.platform, commandLineArguments(), state, [](swaplin::AppState&) {
+        // The main window comes with the dialog; until then start-up ends here.
+    });
+}

@@ -1,0 +1,225 @@
+#include "platform/win32/win32_platform.h"
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+#include "platform/win32/windows_api.h"
+
+namespace swaplin::win32 {
+namespace {
+
+const wchar_t* orNull(const std::wstring& text) { return text.c_str(); }
+
+}  // namespace
+
+bool runningUnderWine() {
+    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// ---- files ----
+
+std::wstring Win32FileSystem::fullPath(const std::wstring& path) {
+    DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::vector<wchar_t> buffer(size + 1);
+    DWORD length = ::GetFullPathNameW(path.c_str(), size + 1, buffer.data(), nullptr);
+    return std::wstring(buffer.data(), length);
+}
+
+bool Win32FileSystem::firstEntryExists(const std::wstring& pattern) {
+    WIN32_FIND_DATAW data;
+    FindHandle find(::FindFirstFileW(pattern.c_str(), &data));
+    return find.valid();
+}
+
+std::optional<std::vector<DirectoryEntry>> Win32FileSystem::listDirectory(const std::wstring& pattern) {
+    WIN32_FIND_DATAW data;
+    FindHandle find(::FindFirstFileW(pattern.c_str(), &data));
+    if (!find.valid()) return std::nullopt;
+    std::vector<DirectoryEntry> entries;
+    do {
+        entries.push_back({data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    } while (::FindNextFileW(find.get(), &data));
+    return entries;
+}
+
+std::uint32_t Win32FileSystem::createDirectory(const std::wstring& path) {
+    return ::CreateDirectoryW(path.c_str(), nullptr) ? kErrorSuccess : ::GetLastError();
+}
+
+std::optional<FileVersion> Win32FileSystem::productVersion(const std::wstring& path) {
+    DWORD ignored = 0;
+    DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    if (size == 0) return std::nullopt;
+    std::vector<unsigned char> info(size);
+    if (!::GetFileVersionInfoW(path.c_str(), 0, size, info.data())) return std::nullopt;
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT fixedSize = 0;
+    if (!::VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedSize) || !fixed ||
+        fixedSize < sizeof(VS_FIXEDFILEINFO))
+        return std::nullopt;
+    return FileVersion{fixed->dwProductVersionMS, fixed->dwProductVersionLS};
+}
+
+std::optional<std::string> Win32FileSystem::readFile(const std::wstring& path) {
+    FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    DWORD read = 0;
+    while (::ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+    return bytes;
+}
+
+bool Win32FileSystem::writeFile(const std::wstring& path, const std::string& bytes) {
+    FileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr));
+    if (!file.valid()) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        if (!::WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
+        done += written;
+    }
+    return ::FlushFileBuffers(file.get()) != 0;
+}
+
+bool Win32FileSystem::copyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) {
+    return ::CopyFileW(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE) != 0;
+}
+
+bool Win32FileSystem::replaceFile(const std::wstring& replacement, const std::wstring& target) {
+    return ::MoveFileExW(replacement.c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool Win32FileSystem::deleteFile(const std::wstring& path) { return ::DeleteFileW(path.c_str()) != 0; }
+
+std::wstring Win32FileSystem::windowsDirectory() {
+    wchar_t buffer[MAX_PATH + 1];
+    UINT length = ::GetWindowsDirectoryW(buffer, MAX_PATH + 1);
+    return std::wstring(buffer, length <= MAX_PATH ? length : 0);
+}
+
+// ---- profile files ----
+
+ProfileText Win32ProfileFiles::readString(const std::wstring& file, const std::wstring& section,
+                                          const std::wstring& key, const std::wstring& defaultText,
+                                          std::uint32_t bufferChars) {
+    ProfileText result;
+    if (bufferChars == 0) return result;
+    std::vector<wchar_t> buffer(bufferChars, L'\0');
+    result.count = ::GetPrivateProfileStringW(section.c_str(), key.c_str(), orNull(defaultText), buffer.data(),
+                                              bufferChars, file.c_str());
+    result.text.assign(buffer.data(), std::min<std::uint32_t>(result.count, bufferChars - 1));
+    return result;
+}
+
+std::uint32_t Win32ProfileFiles::readInt(const std::wstring& file, const std::wstring& section,
+                                         const std::wstring& key, std::int32_t defaultValue) {
+    return ::GetPrivateProfileIntW(section.c_str(), key.c_str(), defaultValue, file.c_str());
+}
+
+std::uint32_t Win32ProfileFiles::readSection(const std::wstring& file, const std::wstring& section,
+                                             std::uint32_t bufferChars) {
+    std::vector<wchar_t> buffer(bufferChars + 1, L'\0');
+    return ::GetPrivateProfileSectionW(section.c_str(), buffer.data(), bufferChars, file.c_str());
+}
+
+bool Win32ProfileFiles::writeString(const std::wstring& file, const std::wstring& section,
+                                    const std::wstring& key, const std::wstring& value) {
+    return ::WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != 0;
+}
+
+// ---- registry ----
+
+std::optional<std::wstring> Win32Registry::readString(RegistryRoot root, const std::wstring& key,
+                                                      const std::wstring& valueName, RegistryView view) {
+    REGSAM access = KEY_QUERY_VALUE;
+    if (view == RegistryView::Bits32) access |= KEY_WOW64_32KEY;
+    if (view == RegistryView::Bits64) access |= KEY_WOW64_64KEY;
+    RegistryKey opened;
+    HKEY rootKey = root == RegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    if (::RegOpenKeyExW(rootKey, key.c_str(), 0, access, opened.receive()) != ERROR_SUCCESS) return std::nullopt;
+    DWORD type = 0, size = 0;
+    const wchar_t* name = valueName.empty() ? nullptr : valueName.c_str();
+    if (::RegQueryValueExW(opened.get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
+    std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
+    DWORD bytes = size;
+    if (::RegQueryValueExW(opened.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &bytes) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    buffer[bytes / sizeof(wchar_t)] = L'\0';
+    return std::wstring(buffer.data());  // up to the first terminator
+}
+
+// ---- process ----
+
+std::uint32_t Win32Process::osMajorVersion() {
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    if (!::GetVersionExW(&info)) return 0;
+#pragma GCC diagnostic pop
+    return info.dwMajorVersion;
+}
+
+std::wstring Win32Process::commandLine() { return ::GetCommandLineW(); }
+
+std::wstring Win32Process::currentDirectory() {
+    DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+    std::vector<wchar_t> buffer(size + 1);
+    DWORD length = ::GetCurrentDirectoryW(size + 1, buffer.data());
+    return std::wstring(buffer.data(), length);
+}
+
+bool Win32Process::setCurrentDirectory(const std::wstring& path) { return ::SetCurrentDirectoryW(path.c_str()) != 0; }
+
+std::optional<std::wstring> Win32Process::environmentVariable(const std::wstring& name) {
+    DWORD size = ::GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+    if (size == 0) return std::nullopt;
+    std::vector<wchar_t> buffer(size + 1);
+    DWORD length = ::GetEnvironmentVariableW(name.c_str(), buffer.data(), size + 1);
+    if (length == 0) return std::nullopt;
+    return std::wstring(buffer.data(), length);
+}
+
+void Win32Process::sleepMilliseconds(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
+
+std::int64_t Win32Process::currentTimeSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+// ---- desktop ----
+
+MessageBoxAnswer Win32Desktop::messageBox(const std::wstring& text, const std::wstring& title,
+                                          MessageBoxButtons buttons, MessageBoxIcon icon) {
+    UINT style = buttons == MessageBoxButtons::YesNo ? MB_YESNO : MB_OK;
+    if (icon == MessageBoxIcon::Information) style |= MB_ICONINFORMATION;
+    if (icon == MessageBoxIcon::Question) style |= MB_ICONQUESTION;
+    switch (::MessageBoxW(nullptr, text.c_str(), title.c_str(), style)) {
+        case IDYES: return MessageBoxAnswer::Yes;
+        case IDNO: return MessageBoxAnswer::No;
+        default: return MessageBoxAnswer::Ok;
+    }
+}
+
+void Win32Desktop::shellOpen(const std::wstring& file, const std::wstring& parameters,
+                             const std::wstring& directory) {
+    ::ShellExecuteW(nullptr, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
+                    directory.empty() ? nullptr : directory.c_str(), SW_SHOWNORMAL);
+}
+
+WindowRef Win32Desktop::findTopLevelWindow(const std::wstring& className) {
+    return reinterpret_cast<WindowRef>(::FindWindowW(className.c_str(), nullptr));
+}
+
+void Win32Desktop::sendCommand(WindowRef window, std::uint32_t commandId) {
+    ::SendMessageW(reinterpret_cast<HWND>(window), WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
+}
+
+}  // namespace swaplin::win32

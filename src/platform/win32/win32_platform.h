@@ -1,0 +1,76 @@
+// The platform on Windows: each operation is the Win32 call it is named
+// after, with a conversion and nothing else.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace swaplin::win32 {
+
+class Win32FileSystem final : public FileSystem {
+public:
+    std::wstring fullPath(const std::wstring& path) override;
+    bool firstEntryExists(const std::wstring& pattern) override;
+    std::optional<std::vector<DirectoryEntry>> listDirectory(const std::wstring& pattern) override;
+    std::uint32_t createDirectory(const std::wstring& path) override;
+    std::optional<FileVersion> productVersion(const std::wstring& path) override;
+    std::optional<std::string> readFile(const std::wstring& path) override;
+    bool writeFile(const std::wstring& path, const std::string& bytes) override;
+    bool copyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) override;
+    bool replaceFile(const std::wstring& replacement, const std::wstring& target) override;
+    bool deleteFile(const std::wstring& path) override;
+    std::wstring windowsDirectory() override;
+};
+
+class Win32ProfileFiles final : public ProfileFiles {
+public:
+    ProfileText readString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                           const std::wstring& defaultText, std::uint32_t bufferChars) override;
+    std::uint32_t readInt(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                          std::int32_t defaultValue) override;
+    std::uint32_t readSection(const std::wstring& file, const std::wstring& section,
+                              std::uint32_t bufferChars) override;
+    bool writeString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                     const std::wstring& value) override;
+};
+
+class Win32Registry final : public Registry {
+public:
+    std::optional<std::wstring> readString(RegistryRoot root, const std::wstring& key,
+                                           const std::wstring& valueName, RegistryView view) override;
+};
+
+class Win32Process final : public Process {
+public:
+    std::uint32_t osMajorVersion() override;
+    std::wstring commandLine() override;
+    std::wstring currentDirectory() override;
+    bool setCurrentDirectory(const std::wstring& path) override;
+    std::optional<std::wstring> environmentVariable(const std::wstring& name) override;
+    void sleepMilliseconds(std::uint32_t milliseconds) override;
+    std::int64_t currentTimeSeconds() override;
+};
+
+class Win32Desktop final : public Desktop {
+public:
+    MessageBoxAnswer messageBox(const std::wstring& text, const std::wstring& title, MessageBoxButtons buttons,
+                                MessageBoxIcon icon) override;
+    void shellOpen(const std::wstring& file, const std::wstring& parameters,
+                   const std::wstring& directory) override;
+    WindowRef findTopLevelWindow(const std::wstring& className) override;
+    void sendCommand(WindowRef window, std::uint32_t commandId) override;
+};
+
+class Win32Platform {
+public:
+    Win32FileSystem files;
+    Win32ProfileFiles profiles;
+    Win32Registry registry;
+    Win32Process process;
+    Win32Desktop desktop;
+    Platform platform{files, profiles, registry, process, desktop};
+};
+
+// True when the program runs under Wine (ntdll exports wine_get_version).
+bool runningUnderWine();
+
+}  // namespace swaplin::win32

@@ -1,0 +1,212 @@
+// One table of platform cases, run natively against the host layer and
+// under Wine against the Win32 layer. They pin down the system behaviour
+// the program relies on, so that the host emulation means something.
+#include <gtest/gtest.h>
+
+#include "app/files.h"
+#include "app/ini.h"
+#include "conformance/conformance.h"
+#include "support/pe_image.h"
+
+namespace swaplin::testing {
+namespace {
+
+class Conformance : public ::testing::Test {
+protected:
+    void SetUp() override { folder_ = conformanceSystem().makeEmptyFolder(); }
+
+    Platform& system() { return conformanceSystem().platform(); }
+    FileSystem& files() { return system().files; }
+    ProfileFiles& profiles() { return system().profiles; }
+    std::wstring at(const std::wstring& name) const { return folder_ + L"\\" + name; }
+    void put(const std::wstring& name, const std::string& bytes) {
+        ASSERT_TRUE(files().writeFile(at(name), bytes)) << "cannot write the fixture file";
+    }
+    std::string bytesOf(const std::wstring& name) { return files().readFile(at(name)).value_or("<missing>"); }
+    // Marks a case whose expectation is Windows' own and where Wine is known to differ.
+    bool skipUnderWine() { return conformanceSystem().underWine(); }
+
+    std::wstring folder_;
+};
+
+// ---- profile files: reading ----
+
+TEST_F(Conformance, IniTextReadTrimsBlanksAndOnePairOfQuotes) {
+    put(L"a.ini",
+        "[Main]\r\n"
+        "key =  \" two words \"  \r\n"
+        "single = 'x y'\r\n"
+        "mismatched=\"abc'\r\n"
+        "lone=\"\r\n"
+        "plain=\tvalue with\tinner tabs \t\r\n");
+    struct Case {
+        const wchar_t* key;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"key", L" two words "}, {L"KEY", L" two words "},       {L"single", L"x y"},
+        {L"mismatched", L"\"abc'"}, {L"lone", L"\""},            {L"plain", L"value with\tinner tabs"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readIniText(profiles(), at(L"a.ini"), L"main", c.key, L"dflt", 256), c.expected) << c.key;
+}
+
+TEST_F(Conformance, IniTextReadGivesDefaultForMissingPartsAndCutsItsSpaces) {
+    put(L"a.ini", "[Main]\r\nnovalue\r\nx=1\r\n");
+    EXPECT_EQ(readIniText(profiles(), at(L"a.ini"), L"Main", L"missing", L"dflt  ", 256), L"dflt");
+    EXPECT_EQ(readIniText(profiles(), at(L"a.ini"), L"Other", L"x", L"d", 256), L"d");
+    EXPECT_EQ(readIniText(profiles(), at(L"nofile.ini"), L"Main", L"x", L"d", 256), L"d");
+    EXPECT_EQ(readIniText(profiles(), at(L"a.ini"), L"Main", L"novalue", L"d", 256), L"d");
+}
+
+TEST_F(Conformance, IniTextReadStoresAtMostBufferMinusOneCharacters) {
+    const std::string value(40, 'v');
+    put(L"a.ini", "[S]\r\nk=" + value + "\r\n");
+    ProfileText cut = profiles().readString(at(L"a.ini"), L"S", L"k", L"", 31);
+    EXPECT_EQ(cut.text, std::wstring(30, L'v'));
+    EXPECT_EQ(cut.count, 30u);
+    ProfileText exact = profiles().readString(at(L"a.ini"), L"S", L"k", L"", 41);
+    EXPECT_EQ(exact.count, 40u);
+}
+
+TEST_F(Conformance, IniAnyLengthReadReturnsAWholeLongValue) {
+    std::string value;
+    for (int i = 0; i < 2000; ++i) value += static_cast<char>('a' + i % 26);
+    put(L"a.ini", "[S]\r\nlong=" + value + "\r\n");
+    std::wstring read = readIniTextWhole(profiles(), at(L"a.ini"), L"S", L"long", L"");
+    EXPECT_EQ(read, std::wstring(value.begin(), value.end()));
+}
+
+TEST_F(Conformance, IniIntegerReads) {
+    put(L"a.ini",
+        "[S]\r\nabc=abc\r\nempty=\r\nquoted=\"\"\r\nnumber=42\r\nsigned= +7x\r\nminus=-1\r\nbig=4294967297\r\n");
+    struct Case {
+        const wchar_t* key;
+        std::uint32_t expected;
+    } cases[] = {
+        {L"abc", 0},      {L"empty", 99},  {L"quoted", 99},        {L"missing", 99},
+        {L"number", 42},  {L"signed", 7},  {L"minus", 4294967295u}, {L"big", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(profiles().readInt(at(L"a.ini"), L"S", c.key, 99), c.expected) << c.key;
+    EXPECT_EQ(profiles().readInt(at(L"none.ini"), L"S", L"number", -5), static_cast<std::uint32_t>(-5));
+}
+
+TEST_F(Conformance, IniSectionPresentTest) {
+    put(L"a.ini", "[Empty]\r\n\r\n[Filled]\r\nk=v\r\n[Bare]\r\nflag\r\n");
+    EXPECT_FALSE(iniSectionPresent(profiles(), at(L"a.ini"), L"Missing"));
+    EXPECT_FALSE(iniSectionPresent(profiles(), at(L"a.ini"), L"Empty"));
+    EXPECT_TRUE(iniSectionPresent(profiles(), at(L"a.ini"), L"filled"));
+    EXPECT_TRUE(iniSectionPresent(profiles(), at(L"a.ini"), L"Bare"));
+    EXPECT_FALSE(iniSectionPresent(profiles(), at(L"none.ini"), L"Filled"));
+}
+
+TEST_F(Conformance, IniCommentOnlySectionCountsAsEmpty) {
+    if (skipUnderWine()) GTEST_SKIP() << "Wine reads ';' lines as keys; Windows treats them as comments";
+    put(L"a.ini", "[Notes]\r\n;k=v\r\n");
+    EXPECT_FALSE(iniSectionPresent(profiles(), at(L"a.ini"), L"Notes"));
+    EXPECT_EQ(readIniText(profiles(), at(L"a.ini"), L"Notes", L";k", L"d", 64), L"d");
+}
+
+// ---- profile files: writing ----
+
+TEST_F(Conformance, IniWriteOfCanonicalFileChangesOnlyWhatItMust) {
+    put(L"a.ini", "[A]\r\nx=1\r\nkey=old\r\n[B]\r\ny=2\r\n");
+    ASSERT_TRUE(profiles().writeString(at(L"a.ini"), L"A", L"key", L"new value"));
+    EXPECT_EQ(bytesOf(L"a.ini"), "[A]\r\nx=1\r\nkey=new value\r\n[B]\r\ny=2\r\n");
+    ASSERT_TRUE(profiles().writeString(at(L"a.ini"), L"A", L"added", L"3"));
+    EXPECT_EQ(bytesOf(L"a.ini"), "[A]\r\nx=1\r\nkey=new value\r\nadded=3\r\n[B]\r\ny=2\r\n");
+    ASSERT_TRUE(profiles().writeString(at(L"a.ini"), L"C", L"z", L"C:\\skins\\Blue\\"));
+    EXPECT_EQ(bytesOf(L"a.ini"), "[A]\r\nx=1\r\nkey=new value\r\nadded=3\r\n[B]\r\ny=2\r\n[C]\r\nz=C:\\skins\\Blue\\\r\n");
+}
+
+TEST_F(Conformance, IniWriteKeepsEveryOtherByteOfAHandWrittenFile) {
+    if (skipUnderWine()) GTEST_SKIP() << "Wine rewrites the whole file in its own layout; Windows edits in place";
+    put(L"a.ini", "; notes\n\n[ General ]\n  Skin = \"old\"   \nother=1\n\n[Next]\nq = 2");
+    ASSERT_TRUE(profiles().writeString(at(L"a.ini"), L"general", L"skin", L"C:\\x\\"));
+    EXPECT_EQ(bytesOf(L"a.ini"), "; notes\n\n[ General ]\n  Skin = C:\\x\\\nother=1\n\n[Next]\nq = 2");
+    ASSERT_TRUE(profiles().writeString(at(L"a.ini"), L"Next", L"r", L"3"));
+    EXPECT_EQ(bytesOf(L"a.ini"), "; notes\n\n[ General ]\n  Skin = C:\\x\\\nother=1\n\n[Next]\nq = 2\r\nr=3\r\n");
+}
+
+TEST_F(Conformance, IniWriteCreatesAFileOnlyWhereItsFolderExists) {
+    ASSERT_TRUE(profiles().writeString(at(L"new.ini"), L"General", L"skin", L"v"));
+    EXPECT_EQ(bytesOf(L"new.ini"), "[General]\r\nskin=v\r\n");
+    EXPECT_FALSE(profiles().writeString(at(L"missing\\new.ini"), L"General", L"skin", L"v"));
+    EXPECT_FALSE(files().firstEntryExists(at(L"missing")));
+}
+
+TEST_F(Conformance, BareIniNameLivesInTheWindowsDirectory) {
+    const std::wstring bare = L"swaplin-conformance-bare.ini";
+    system().process.setCurrentDirectory(folder_);
+    ASSERT_TRUE(profiles().writeString(bare, L"S", L"k", L"in windows"));
+    const std::wstring inWindows = files().windowsDirectory() + L"\\" + bare;
+    EXPECT_TRUE(files().firstEntryExists(inWindows));
+    EXPECT_FALSE(files().firstEntryExists(at(bare)));
+    EXPECT_EQ(readIniText(profiles(), bare, L"S", L"k", L"", 64), L"in windows");
+    // A relative name with a folder part goes to the current directory instead.
+    ASSERT_TRUE(profiles().writeString(L".\\" + bare, L"S", L"k", L"here"));
+    EXPECT_TRUE(files().firstEntryExists(at(bare)));
+    EXPECT_EQ(readIniText(profiles(), bare, L"S", L"k", L"", 64), L"in windows");
+    files().deleteFile(inWindows);
+}
+
+// ---- files and folders ----
+
+TEST_F(Conformance, FileExistsWithWildcardsAndDirectories) {
+    ASSERT_EQ(files().createDirectory(at(L"sub")), kErrorSuccess);
+    put(L"sub\\Alpha.TXT", "x");
+    struct Case {
+        const wchar_t* pattern;
+        bool expected;
+    } cases[] = {
+        {L"sub\\alpha.txt", true}, {L"sub\\*.txt", true},  {L"sub\\AL?HA.*", true}, {L"sub\\*", true},
+        {L"sub\\*.doc", false},    {L"sub\\beta.txt", false}, {L"sub", true},      {L"SUB", true},
+        {L"missing\\*.txt", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fileExists(files(), at(c.pattern)), c.expected) << c.pattern;
+}
+
+TEST_F(Conformance, CreateDirectoryResultCodes) {
+    EXPECT_EQ(files().createDirectory(at(L"one")), kErrorSuccess);
+    EXPECT_EQ(files().createDirectory(at(L"one")), kErrorAlreadyExists);
+    EXPECT_EQ(files().createDirectory(at(L"absent\\two")), kErrorPathNotFound);
+}
+
+TEST_F(Conformance, DirectoryChainCreationWalksExistingPrefixes) {
+    ASSERT_EQ(files().createDirectory(at(L"addons")), kErrorSuccess);
+    createDirectoryChain(files(), at(L"addons\\Swaplin\\deep"));
+    EXPECT_TRUE(fileExists(files(), at(L"addons\\Swaplin\\deep")));
+    createDirectoryChain(files(), at(L"trailing\\"));
+    EXPECT_TRUE(fileExists(files(), at(L"trailing")));
+    // A relative chain is made against the current directory.
+    ASSERT_TRUE(system().process.setCurrentDirectory(folder_));
+    createDirectoryChain(files(), L"rel\\a");
+    EXPECT_TRUE(fileExists(files(), at(L"rel\\a")));
+}
+
+TEST_F(Conformance, ProductVersionOfAPeFile) {
+    put(L"client.exe", makePeImage({3, 1, 5, 591}));
+    put(L"nofixed.exe", makePeImage({3, 1, 5, 591}, false));
+    put(L"text.exe", "just text");
+    auto version = files().productVersion(at(L"client.exe"));
+    ASSERT_TRUE(version.has_value());
+    EXPECT_EQ(version->mostSignificant, (3u << 16) | 1u);
+    EXPECT_EQ(version->leastSignificant, (5u << 16) | 591u);
+    EXPECT_FALSE(files().productVersion(at(L"text.exe")).has_value());
+    EXPECT_FALSE(files().productVersion(at(L"missing.exe")).has_value());
+    EXPECT_FALSE(files().productVersion(at(L"nofixed.exe")).has_value());
+
+    struct Case {
+        const wchar_t* file;
+        int a, b, c, d, expected;
+    } cases[] = {
+        {L"client.exe", 3, 1, 5, 591, 0},  {L"client.exe", 3, 1, 5, 592, -1}, {L"client.exe", 3, 0, 9, 9999, 1},
+        {L"client.exe", 0, 0, 0, 0, 1},    {L"client.exe", -1, 9, 9, 9, 1},   {L"missing.exe", 0, 0, 0, 0, -2},
+        {L"text.exe", 0, 0, 0, 0, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(compareFileVersion(files(), at(c.file), c.a, c.b, c.c, c.d), c.expected)
+            << c.file << " " << c.a << "." << c.b << "." << c.c << "." << c.d;
+}
+
+}  // namespace
+}  // namespace swaplin::testing

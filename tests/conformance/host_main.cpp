@@ -1,0 +1,50 @@
+// Conformance cases against the host layer: drive C: is a fresh temporary folder.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include "conformance/conformance.h"
+#include "platform/host/host_platform.h"
+
+namespace swaplin::testing {
+namespace {
+
+class HostConformanceSystem final : public ConformanceSystem {
+public:
+    HostConformanceSystem() {
+        char pattern[] = "/tmp/swaplin-conformance-XXXXXX";
+        root_ = ::mkdtemp(pattern);
+        ::mkdir((root_ + "/windows").c_str(), 0755);
+        host_.files.mapDrive(L'C', root_);
+        host_.files.setWindowsDirectory(L"C:\\windows");
+        host_.files.setCurrentDirectoryUnchecked(L"C:\\");
+    }
+    ~HostConformanceSystem() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+
+    Platform& platform() override { return host_.platform; }
+    std::wstring makeEmptyFolder() override {
+        std::wstring name = L"C:\\case" + std::to_wstring(++cases_);
+        host_.files.createDirectory(name);
+        return name;
+    }
+    bool underWine() const override { return false; }
+
+private:
+    std::string root_;
+    host::HostPlatform host_;
+    int cases_ = 0;
+};
+
+}  // namespace
+
+ConformanceSystem& conformanceSystem() {
+    static HostConformanceSystem system;
+    return system;
+}
+
+}  // namespace swaplin::testing
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

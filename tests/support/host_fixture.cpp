@@ -1,0 +1,42 @@
+#include "support/host_fixture.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+namespace swaplin::testing {
+
+HostFixture::HostFixture() {
+    char pattern[] = "/tmp/swaplin-test-XXXXXX";
+    root = ::mkdtemp(pattern);
+    ::mkdir((root + "/windows").c_str(), 0755);
+    host.files.mapDrive(L'C', root);
+    host.files.setWindowsDirectory(L"C:\\windows");
+    host.files.setCurrentDirectoryUnchecked(L"C:\\");
+}
+
+HostFixture::~HostFixture() { std::system(("rm -rf '" + root + "'").c_str()); }
+
+void HostFixture::makeFolder(const std::wstring& windowsPath) {
+    std::wstring full = host.files.fullPath(windowsPath);
+    for (std::size_t at = full.find(L'\\', 3); ; at = full.find(L'\\', at + 1)) {
+        host.files.createDirectory(full.substr(0, at));
+        if (at == std::wstring::npos) break;
+    }
+}
+
+void HostFixture::writeFile(const std::wstring& windowsPath, const std::string& bytes) {
+    std::wstring full = host.files.fullPath(windowsPath);
+    std::size_t last = full.rfind(L'\\');
+    if (last > 2) makeFolder(full.substr(0, last));
+    ASSERT_TRUE(host.files.writeFile(full, bytes)) << "cannot write fixture file";
+}
+
+std::string HostFixture::readFile(const std::wstring& windowsPath) {
+    return host.files.readFile(windowsPath).value_or("<missing>");
+}
+
+bool HostFixture::exists(const std::wstring& windowsPath) { return host.files.firstEntryExists(windowsPath); }
+
+}  // namespace swaplin::testing

@@ -1,0 +1,31 @@
+// A host platform on a fresh temporary folder: drive C: maps onto it, the
+// Windows directory is C:\windows and the current directory C:\.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/host/host_platform.h"
+
+namespace swaplin::testing {
+
+class HostFixture : public ::testing::Test {
+protected:
+    HostFixture();
+    ~HostFixture() override;
+
+    // Writes a file (folders made as needed) at a Windows path on drive C:.
+    void writeFile(const std::wstring& windowsPath, const std::string& bytes);
+    void makeFolder(const std::wstring& windowsPath);
+    // The bytes of a file, or "<missing>".
+    std::string readFile(const std::wstring& windowsPath);
+    bool exists(const std::wstring& windowsPath);
+    std::string realPath(const std::wstring& windowsPath) { return host.files.resolve(windowsPath); }
+
+    host::HostPlatform host;
+    Platform& platform = host.platform;
+    std::string root;  // the real folder behind C:
+};
+
+}  // namespace swaplin::testing

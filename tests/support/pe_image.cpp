@@ -1,0 +1,104 @@
+#include "support/pe_image.h"
+
+namespace swaplin::testing {
+namespace {
+
+void put16(std::string& s, std::size_t at, std::uint32_t v) {
+    s[at] = static_cast<char>(v & 0xFF);
+    s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(std::string& s, std::size_t at, std::uint32_t v) {
+    put16(s, at, v & 0xFFFF);
+    put16(s, at + 2, v >> 16);
+}
+void put64(std::string& s, std::size_t at, std::uint64_t v) {
+    put32(s, at, static_cast<std::uint32_t>(v));
+    put32(s, at + 4, static_cast<std::uint32_t>(v >> 32));
+}
+
+// VS_VERSIONINFO with its key, padding and (optionally) VS_FIXEDFILEINFO.
+std::string versionInfo(VersionQuad product, bool withFixedInfo) {
+    std::string block(withFixedInfo ? 92 : 40, '\0');
+    put16(block, 0, static_cast<std::uint32_t>(block.size()));
+    put16(block, 2, withFixedInfo ? 52 : 0);
+    put16(block, 4, 0);
+    const char key[] = "VS_VERSION_INFO";
+    for (std::size_t i = 0; i < sizeof key - 1; ++i) put16(block, 6 + 2 * i, static_cast<unsigned char>(key[i]));
+    if (withFixedInfo) {
+        std::size_t f = 40;
+        put32(block, f + 0, 0xFEEF04BDu);
+        put32(block, f + 4, 0x00010000u);
+        put32(block, f + 8, (9u << 16) | 8u);  // file version 9.8.7.6
+        put32(block, f + 12, (7u << 16) | 6u);
+        put32(block, f + 16, (static_cast<std::uint32_t>(product.major) << 16) | product.minor);
+        put32(block, f + 20, (static_cast<std::uint32_t>(product.third) << 16) | product.fourth);
+        put32(block, f + 24, 0x3F);
+        put32(block, f + 32, 0x40004);  // VOS_NT_WINDOWS32
+        put32(block, f + 36, 1);        // VFT_APP
+    }
+    return block;
+}
+
+}  // namespace
+
+std::string makePeImage(VersionQuad productVersion, bool withFixedInfo) {
+    constexpr std::uint32_t kFileAlignment = 0x200, kSectionAlignment = 0x1000, kResourceRva = 0x1000;
+    const std::string info = versionInfo(productVersion, withFixedInfo);
+
+    // Resource section: type 16 -> name 1 -> language 0x409 -> data entry -> data.
+    std::string rsrc(0x58, '\0');
+    auto directory = [&](std::size_t at, std::uint32_t id, std::uint32_t target) {
+        put16(rsrc, at + 14, 1);  // one entry with an identifier
+        put32(rsrc, at + 16, id);
+        put32(rsrc, at + 20, target);
+    };
+    directory(0x00, 16, 0x80000000u | 0x18);
+    directory(0x18, 1, 0x80000000u | 0x30);
+    directory(0x30, 0x409, 0x48);
+    put32(rsrc, 0x48, kResourceRva + 0x58);
+    put32(rsrc, 0x4C, static_cast<std::uint32_t>(info.size()));
+    rsrc += info;
+    const auto rsrcSize = static_cast<std::uint32_t>(rsrc.size());
+    const std::uint32_t rawSize = (rsrcSize + kFileAlignment - 1) / kFileAlignment * kFileAlignment;
+    rsrc.resize(rawSize, '\0');
+
+    std::string image(kFileAlignment, '\0');
+    image[0] = 'M';
+    image[1] = 'Z';
+    put32(image, 0x3C, 0x40);
+    std::size_t pe = 0x40;
+    image.replace(pe, 4, std::string("PE\0\0", 4));
+    put16(image, pe + 4, 0x8664);  // x86-64
+    put16(image, pe + 6, 1);       // one section
+    put16(image, pe + 20, 240);    // size of the PE32+ optional header
+    put16(image, pe + 22, 0x0022); // executable, large-address aware
+    std::size_t opt = pe + 24;
+    put16(image, opt + 0, 0x20B);
+    put32(image, opt + 8, rawSize);          // size of initialised data
+    put32(image, opt + 20, kResourceRva);    // base of code
+    put64(image, opt + 24, 0x140000000ull);  // image base
+    put32(image, opt + 32, kSectionAlignment);
+    put32(image, opt + 36, kFileAlignment);
+    put16(image, opt + 40, 6);  // operating system version
+    put16(image, opt + 48, 6);  // subsystem version
+    put32(image, opt + 56, kResourceRva + (rsrcSize + kSectionAlignment - 1) / kSectionAlignment * kSectionAlignment);
+    put32(image, opt + 60, kFileAlignment);  // size of headers
+    put16(image, opt + 68, 2);               // Windows GUI
+    put64(image, opt + 72, 0x100000);
+    put64(image, opt + 80, 0x1000);
+    put64(image, opt + 88, 0x100000);
+    put64(image, opt + 96, 0x1000);
+    put32(image, opt + 108, 16);  // data directories
+    put32(image, opt + 112 + 2 * 8, kResourceRva);
+    put32(image, opt + 112 + 2 * 8 + 4, rsrcSize);
+    std::size_t section = opt + 240;
+    image.replace(section, 5, ".rsrc");
+    put32(image, section + 8, rsrcSize);
+    put32(image, section + 12, kResourceRva);
+    put32(image, section + 16, rawSize);
+    put32(image, section + 20, kFileAlignment);
+    put32(image, section + 36, 0x40000040u);  // initialised data, readable
+    return image + rsrc;
+}
+
+}  // namespace swaplin::testing

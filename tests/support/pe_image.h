@@ -1,0 +1,20 @@
+// Builds small PE images that carry a version resource, for tests of the
+// version reads (the same bytes are read natively and by Windows itself).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace swaplin::testing {
+
+struct VersionQuad {
+    std::uint16_t major = 0, minor = 0, third = 0, fourth = 0;
+};
+
+// A 64-bit PE image whose only section holds a VS_VERSIONINFO resource with
+// the given product version (and a different file version, 9.8.7.6, so that
+// a reader using the wrong field is caught). Without `withFixedInfo` the
+// resource carries no fixed version record.
+std::string makePeImage(VersionQuad productVersion, bool withFixedInfo = true);
+
+}  // namespace swaplin::testing
