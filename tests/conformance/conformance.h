@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -18,6 +19,24 @@ public:
     // from Windows; such cases are marked and run only where Windows' own
     // behaviour is expected.
     virtual bool underWine() const = 0;
+    // Puts a string value into the registry (or the host layer's store).
+    virtual void setRegistryString(RegistryRoot root, const std::wstring& key, const std::wstring& valueName,
+                                   const std::wstring& value, RegistryView view) = 0;
+};
+
+// Message boxes are not part of the conformance table: both sides record
+// them here instead of showing them, so that a case never waits on one.
+class RecordingDesktop final : public Desktop {
+public:
+    std::vector<std::wstring> messages;
+    MessageBoxAnswer messageBox(const std::wstring& text, const std::wstring&, MessageBoxButtons,
+                                MessageBoxIcon) override {
+        messages.push_back(text);
+        return MessageBoxAnswer::Ok;
+    }
+    void shellOpen(const std::wstring&, const std::wstring&, const std::wstring&) override {}
+    WindowRef findTopLevelWindow(const std::wstring&) override { return 0; }
+    void sendCommand(WindowRef, std::uint32_t) override {}
 };
 
 ConformanceSystem& conformanceSystem();

@@ -5,6 +5,10 @@
 
 #include "app/files.h"
 #include "app/ini.h"
+#include "app/text.h"
+#include "client/locator.h"
+
+#include <algorithm>
 #include "conformance/conformance.h"
 #include "support/pe_image.h"
 
@@ -206,6 +210,71 @@ TEST_F(Conformance, ProductVersionOfAPeFile) {
     for (const auto& c : cases)
         EXPECT_EQ(compareFileVersion(files(), at(c.file), c.a, c.b, c.c, c.d), c.expected)
             << c.file << " " << c.a << "." << c.b << "." << c.c << "." << c.d;
+}
+
+}  // namespace
+}  // namespace swaplin::testing
+
+namespace swaplin::testing {
+namespace {
+
+std::string listed(const std::optional<std::vector<DirectoryEntry>>& entries) {
+    if (!entries) return "<none>";
+    std::vector<std::string> names;
+    for (const auto& e : *entries) {
+        std::string name(e.name.begin(), e.name.end());
+        names.push_back(name + (e.isDirectory ? "/" : ""));
+    }
+    std::sort(names.begin(), names.end());  // the delivery order is the system's own
+    std::string out;
+    for (const auto& n : names) out += n + " ";
+    return out;
+}
+
+TEST_F(Conformance, FolderListingWithDotsCaseAndWildcards) {
+    ASSERT_EQ(files().createDirectory(at(L"list")), kErrorSuccess);
+    ASSERT_EQ(files().createDirectory(at(L"list\\Sub")), kErrorSuccess);
+    put(L"list\\Beta.txt", "b");
+    put(L"list\\alpha", "a");
+    put(L"list\\Gamma.TSZ", "g");
+    EXPECT_EQ(listed(files().listDirectory(at(L"list\\*.*"))), "../ ./ Beta.txt Gamma.TSZ Sub/ alpha ");
+    EXPECT_EQ(listed(files().listDirectory(at(L"list\\*.tsz"))), "Gamma.TSZ ");
+    EXPECT_EQ(listed(files().listDirectory(at(L"list\\BETA.TXT"))), "Beta.txt ");
+    EXPECT_EQ(listed(files().listDirectory(at(L"list\\?lpha"))), "alpha ");
+    EXPECT_EQ(listed(files().listDirectory(at(L"list\\*.doc"))), "<none>");
+    EXPECT_EQ(listed(files().listDirectory(at(L"missing\\*.*"))), "<none>");
+}
+
+TEST_F(Conformance, RegistryStringReadsFromTheChosenView) {
+    const std::wstring key = L"Software\\SwaplinConformance\\Uninstall";
+    conformanceSystem().setRegistryString(RegistryRoot::LocalMachine, key, L"UninstallString",
+                                          L"\"C:\\Program Files (x86)\\Trillian\\uninstall.exe\"", RegistryView::Bits32);
+    conformanceSystem().setRegistryString(RegistryRoot::CurrentUser, key, L"", L"C:\\Studio", RegistryView::Default);
+    auto& registry = system().registry;
+    EXPECT_EQ(registry.readString(RegistryRoot::LocalMachine, key, L"uninstallstring", RegistryView::Bits32),
+              L"\"C:\\Program Files (x86)\\Trillian\\uninstall.exe\"");
+    EXPECT_FALSE(registry.readString(RegistryRoot::LocalMachine, key, L"UninstallString", RegistryView::Bits64));
+    EXPECT_FALSE(registry.readString(RegistryRoot::LocalMachine, key, L"Other", RegistryView::Bits32));
+    EXPECT_FALSE(registry.readString(RegistryRoot::LocalMachine, key + L"\\Missing", L"UninstallString",
+                                     RegistryView::Bits32));
+    EXPECT_EQ(registry.readString(RegistryRoot::CurrentUser, key, L"", RegistryView::Default), L"C:\\Studio");
+}
+
+TEST_F(Conformance, VersionGateReadsTheClientsProductVersion) {
+    struct Case {
+        VersionQuad version;
+        bool accepted;
+    } cases[] = {{{1, 9, 0, 0}, false}, {{2, 0, 0, 0}, true}, {{3, 1, 0, 0}, true}};
+    for (const auto& c : cases) {
+        put(L"Trillian.exe", makePeImage(c.version));
+        system().process.setCurrentDirectory(files().windowsDirectory());
+        AppState state;
+        state.trillianDir = folder_;
+        EXPECT_EQ(checkClientVersion(system(), state), c.accepted) << c.version.major << "." << c.version.minor;
+        EXPECT_EQ(state.clientVersion.major(), c.version.major);
+        EXPECT_EQ(state.clientVersion.minor(), c.version.minor);
+        EXPECT_TRUE(equalsNoCase(system().process.currentDirectory(), folder_));
+    }
 }
 
 }  // namespace

@@ -21,17 +21,23 @@ public:
     }
     ~HostConformanceSystem() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
 
-    Platform& platform() override { return host_.platform; }
+    Platform& platform() override { return platform_; }
     std::wstring makeEmptyFolder() override {
         std::wstring name = L"C:\\case" + std::to_wstring(++cases_);
         host_.files.createDirectory(name);
         return name;
     }
     bool underWine() const override { return false; }
+    void setRegistryString(RegistryRoot root, const std::wstring& key, const std::wstring& valueName,
+                           const std::wstring& value, RegistryView view) override {
+        host_.registry.set(root, key, valueName, value, view);
+    }
 
 private:
     std::string root_;
     host::HostPlatform host_;
+    RecordingDesktop desktop_;
+    Platform platform_{host_.files, host_.profiles, host_.registry, host_.process, desktop_};
     int cases_ = 0;
 };
 

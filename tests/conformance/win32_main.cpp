@@ -38,17 +38,33 @@ public:
     }
     ~Win32ConformanceSystem() override { removeTree(base_); }
 
-    Platform& platform() override { return win32_.platform; }
+    Platform& platform() override { return platform_; }
     std::wstring makeEmptyFolder() override {
         std::wstring name = base_ + L"\\case" + std::to_wstring(++cases_);
         ::CreateDirectoryW(name.c_str(), nullptr);
         return name;
     }
     bool underWine() const override { return win32::runningUnderWine(); }
+    void setRegistryString(RegistryRoot root, const std::wstring& key, const std::wstring& valueName,
+                           const std::wstring& value, RegistryView view) override {
+        REGSAM access = KEY_SET_VALUE;
+        if (view == RegistryView::Bits32) access |= KEY_WOW64_32KEY;
+        if (view == RegistryView::Bits64) access |= KEY_WOW64_64KEY;
+        HKEY opened = nullptr;
+        HKEY rootKey = root == RegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+        if (::RegCreateKeyExW(rootKey, key.c_str(), 0, nullptr, 0, access, nullptr, &opened, nullptr) != ERROR_SUCCESS)
+            return;
+        ::RegSetValueExW(opened, valueName.empty() ? nullptr : valueName.c_str(), 0, REG_SZ,
+                         reinterpret_cast<const BYTE*>(value.c_str()),
+                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        ::RegCloseKey(opened);
+    }
 
 private:
     std::wstring base_;
     win32::Win32Platform win32_;
+    RecordingDesktop desktop_;
+    Platform platform_{win32_.files, win32_.profiles, win32_.registry, win32_.process, desktop_};
     int cases_ = 0;
 };
 

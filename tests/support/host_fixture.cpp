@@ -40,3 +40,13 @@ std::string HostFixture::readFile(const std::wstring& windowsPath) {
 bool HostFixture::exists(const std::wstring& windowsPath) { return host.files.firstEntryExists(windowsPath); }
 
 }  // namespace swaplin::testing
+
+namespace swaplin::testing {
+
+InstallationBuilder HostFixture::install(const std::string& lines) {
+    InstallationBuilder builder(root + "/Trillian", L"C:\\Trillian");
+    builder.apply(lines);
+    return builder;
+}
+
+}  // namespace swaplin::testing

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/host/host_platform.h"
+#include "support/installation.h"
 
 namespace swaplin::testing {
 
@@ -22,6 +23,8 @@ protected:
     std::string readFile(const std::wstring& windowsPath);
     bool exists(const std::wstring& windowsPath);
     std::string realPath(const std::wstring& windowsPath) { return host.files.resolve(windowsPath); }
+    // An installation at C:\Trillian laid out from fixture lines.
+    InstallationBuilder install(const std::string& lines);
 
     host::HostPlatform host;
     Platform& platform = host.platform;

@@ -93,6 +93,7 @@ private:
 class HostRegistry final : public Registry {
 public:
     // A value that a test puts into the store; Default lands in both views.
+    // Reads in the Default view see the 64-bit view, as a 64-bit program does.
     void set(RegistryRoot root, const std::wstring& key, const std::wstring& valueName,
              const std::wstring& value, RegistryView view = RegistryView::Default);
 

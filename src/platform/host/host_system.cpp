@@ -24,9 +24,11 @@ void HostRegistry::set(RegistryRoot root, const std::wstring& key, const std::ws
 
 std::optional<std::wstring> HostRegistry::readString(RegistryRoot root, const std::wstring& key,
                                                      const std::wstring& valueName, RegistryView view) {
+    // A 64-bit program reads the 64-bit view unless it asks for the other.
+    const RegistryView wanted = view == RegistryView::Default ? RegistryView::Bits64 : view;
     // Later entries shadow earlier ones, as a second write would.
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-        bool viewMatches = it->view == RegistryView::Default || view == RegistryView::Default || it->view == view;
+        bool viewMatches = it->view == RegistryView::Default || it->view == wanted;
         if (it->root == root && viewMatches && sameNoCase(it->key, key) && sameNoCase(it->valueName, valueName))
             return it->value;
     }

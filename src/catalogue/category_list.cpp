@@ -1,0 +1,84 @@
+#include "catalogue/category_list.h"
+
+#include <algorithm>
+
+#include "app/text.h"
+
+namespace swaplin {
+
+void CategoryList::addEntry(const std::wstring& displayText, const std::wstring& path) {
+    entries_.push_back(PackEntry{displayText, path});
+    if (!sorted_) settledCount_ = entries_.size();
+}
+
+void CategoryList::settle() const {
+    if (settledCount_ == entries_.size()) return;
+    auto less = [](const PackEntry& a, const PackEntry& b) { return compareNoCase(a.displayText, b.displayText) < 0; };
+    // Both steps are stable: an entry goes after those that compare equal
+    // and were added before it, wherever it stands.
+    const PackEntry* selected = selection_ >= 0 ? &entries_[static_cast<std::size_t>(selection_)] : nullptr;
+    std::wstring selectedPath = selected ? selected->path : std::wstring();
+    std::wstring selectedText = selected ? selected->displayText : std::wstring();
+    auto middle = entries_.begin() + static_cast<long>(settledCount_);
+    std::stable_sort(middle, entries_.end(), less);
+    std::inplace_merge(entries_.begin(), middle, entries_.end(), less);
+    settledCount_ = entries_.size();
+    if (selected) {
+        // The selection follows its entry: the first one equal in text and path.
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].displayText == selectedText && entries_[i].path == selectedPath) {
+                selection_ = static_cast<int>(i);
+                break;
+            }
+    }
+}
+
+const PackEntry* CategoryList::entryAt(int index) const {
+    settle();
+    if (index < 0 || index >= entryCount()) return nullptr;
+    return &entries_[static_cast<std::size_t>(index)];
+}
+
+std::optional<std::wstring> CategoryList::pathAt(int index) const {
+    const PackEntry* entry = entryAt(index);
+    if (!entry || releasedPaths_) return std::nullopt;
+    return entry->path;
+}
+
+int CategoryList::setSelection(int index) {
+    selection_ = entryAt(index) ? index : -1;
+    return selection_;
+}
+
+int CategoryList::selectByText(const std::wstring& text) {
+    settle();
+    for (int i = 0; i < entryCount(); ++i) {
+        if (startsWithNoCase(entries_[static_cast<std::size_t>(i)].displayText, text)) {
+            selection_ = i;
+            return i;
+        }
+    }
+    return -1;
+}
+
+const wchar_t* initialCaption(PackKind kind) {
+    switch (kind) {
+        case PackKind::Emoticons: return L"&Emoticons";
+        case PackKind::Sounds: return L"&Sounds";
+        case PackKind::Skin: return L"S&kin";
+        case PackKind::Icons: return L"&Icons";
+        case PackKind::Interface: return L"I&nterface";
+        case PackKind::Profile: return L"&Profile";
+    }
+    return L"";
+}
+
+Catalogue::Catalogue()
+    : lists_{CategoryList(true, initialCaption(PackKind::Emoticons)),
+             CategoryList(true, initialCaption(PackKind::Sounds)),
+             CategoryList(false, initialCaption(PackKind::Skin)),
+             CategoryList(true, initialCaption(PackKind::Icons)),
+             CategoryList(true, initialCaption(PackKind::Interface)),
+             CategoryList(true, initialCaption(PackKind::Profile))} {}
+
+}  // namespace swaplin

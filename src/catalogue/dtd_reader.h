@@ -1,0 +1,43 @@
+// Reads the current pack entities from the client's DTD: a tolerant line
+// scanner that looks for "<!ENTITY" and the entity's name with white space
+// on both sides, skips what it can tell lies in a comment, and takes the
+// text between the next pair of quotes.
+#pragma once
+
+#include <string>
+
+#include "app/text_file.h"
+#include "platform/platform.h"
+
+namespace swaplin {
+
+class DtdEntityReader {
+public:
+    explicit DtdEntityReader(TextFileReader file) : file_(std::move(file)) {}
+
+    // The value of entity `name`, searched from where the previous lookup
+    // stopped to the end of the file and once more from the beginning;
+    // empty when no acceptable declaration is found.
+    std::wstring readEntityValue(const std::wstring& name);
+
+private:
+    static constexpr std::size_t kPieceChars = 399;
+    static constexpr std::size_t kCarryOverLimit = 398;
+    static constexpr std::size_t kCarriedChars = 100;
+
+    TextFileReader file_;
+    std::wstring buffer_;
+};
+
+struct CurrentEntities {
+    std::wstring emoticons;
+    std::wstring sounds;
+    std::wstring icons;
+    std::wstring interface;
+};
+
+// The four values from trillianDir\stixe\trillian.dtd, read in the order
+// INTERFACE, Emoticons, Sounds, ICONS; empty texts when it cannot be opened.
+CurrentEntities readCurrentEntities(FileSystem& files, const std::wstring& trillianDir);
+
+}  // namespace swaplin

@@ -1,0 +1,70 @@
+#include "client/locator.h"
+
+#include "app/files.h"
+
+namespace swaplin {
+namespace {
+
+void showError(Platform& platform, const wchar_t* text) {
+    platform.desktop.messageBox(text, kErrorTitle, MessageBoxButtons::Ok, MessageBoxIcon::Information);
+}
+
+std::optional<std::wstring> walkUp(Platform& platform) {
+    std::wstring candidate = platform.process.currentDirectory();
+    for (;;) {
+        if (platform.files.firstEntryExists(candidate + L"\\trillian.exe")) return candidate;
+        std::size_t last = candidate.rfind(L'\\');
+        if (last == std::wstring::npos) return std::nullopt;
+        candidate.erase(last);
+    }
+}
+
+std::optional<std::wstring> fromUninstallEntry(Platform& platform) {
+    auto value = platform.registry.readString(RegistryRoot::LocalMachine, kUninstallKey, kUninstallValue,
+                                              RegistryView::Bits32);
+    if (!value)
+        value = platform.registry.readString(RegistryRoot::LocalMachine, kUninstallKey, kUninstallValue,
+                                             RegistryView::Bits64);
+    if (!value) return std::nullopt;
+    std::wstring directory = *value;
+    std::size_t last = directory.rfind(L'\\');
+    if (last != std::wstring::npos) directory.erase(last);
+    if (!directory.empty() && directory[0] == L'"') directory.erase(0, 1);
+    return directory;
+}
+
+}  // namespace
+
+bool locateInstallation(Platform& platform, AppState& state) {
+    if (state.trillianDir) return true;
+    if (auto found = walkUp(platform)) {
+        state.trillianDir = found;
+    } else if (auto registered = fromUninstallEntry(platform)) {
+        state.trillianDir = registered;
+    } else if (fileExists(platform.files, kUsualExecutable)) {
+        state.trillianDir = kUsualDirectory;
+    } else if (fileExists(platform.files, kUsualExecutable32)) {
+        state.trillianDir = kUsualDirectory32;
+    } else {
+        showError(platform, kNotFoundMessage);
+        return false;
+    }
+    return true;
+}
+
+bool checkClientVersion(Platform& platform, AppState& state) {
+    platform.process.setCurrentDirectory(state.trillianDir.value_or(std::wstring()));
+    auto version = platform.files.productVersion(L"Trillian.exe");
+    if (!version) {
+        showError(platform, kNotFoundMessage);
+        return false;
+    }
+    state.clientVersion = *version;
+    if (version->major() < 2) {
+        showError(platform, kTooOldMessage);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace swaplin
