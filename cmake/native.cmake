@@ -20,7 +20,10 @@ target_include_directories(swaplin_test_support PUBLIC tests)
 file(GLOB SWAPLIN_UNIT_TESTS CONFIGURE_DEPENDS tests/unit/*.cpp)
 add_executable(unit_tests ${SWAPLIN_UNIT_TESTS})
 target_link_libraries(unit_tests PRIVATE swaplin_test_support GTest::gtest_main)
-gtest_discover_tests(unit_tests TEST_PREFIX "unit/")
+# The unit tests also read what the Windows build made (the stand-in's
+# resource-compiled version information); scripts/test builds it first.
+gtest_discover_tests(unit_tests TEST_PREFIX "unit/"
+    PROPERTIES ENVIRONMENT "SWAPLIN_WINDOWS_BUILD=${CMAKE_SOURCE_DIR}/build/windows")
 
 add_executable(conformance_host tests/conformance/conformance_cases.cpp tests/conformance/host_main.cpp)
 target_link_libraries(conformance_host PRIVATE swaplin_test_support)
@@ -31,3 +34,6 @@ if(SWAPLIN_BENCH_SOURCES)
     add_executable(swaplin_bench ${SWAPLIN_BENCH_SOURCES})
     target_link_libraries(swaplin_bench PRIVATE swaplin_test_support)
 endif()
+
+add_executable(make_installation tools/make_installation.cpp)
+target_link_libraries(make_installation PRIVATE swaplin_test_support)

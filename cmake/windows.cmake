@@ -23,3 +23,33 @@ target_include_directories(conformance_win32 PRIVATE tests)
 target_link_libraries(conformance_win32 PRIVATE swaplin_win32 gtest)
 target_link_options(conformance_win32 PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
 add_test(NAME conformance-win32 COMMAND conformance_win32)
+
+# The stand-in client, once per version the tests need: standin/<version>/Trillian.exe.
+foreach(version 1.9.0.0 2.0.0.0 3.1.0.0)
+    string(REPLACE "." ";" parts ${version})
+    list(GET parts 0 major)
+    list(GET parts 1 minor)
+    list(GET parts 2 third)
+    list(GET parts 3 fourth)
+    set(target standin_${major}_${minor}_${third}_${fourth})
+    add_executable(${target} WIN32 tests/standin/trillian_standin.cpp tests/standin/trillian_standin.rc)
+    target_include_directories(${target} PRIVATE src)
+    target_compile_definitions(${target} PRIVATE STANDIN_VERSION_MAJOR=${major} STANDIN_VERSION_MINOR=${minor}
+        STANDIN_VERSION_THIRD=${third} STANDIN_VERSION_FOURTH=${fourth})
+    target_link_options(${target} PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME Trillian
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/standin/${version})
+endforeach()
+
+# End-to-end tests of the real programs under Wine and Xvfb. They use the
+# native build's fixture builder, so the native preset is built first.
+set(SWAPLIN_E2E_ENVIRONMENT
+    "SWAPLIN_EXE=$<TARGET_FILE:swaplin>"
+    "STANDIN_DIR=${CMAKE_BINARY_DIR}/standin"
+    "MAKE_INSTALLATION=${CMAKE_SOURCE_DIR}/build/native/make_installation")
+file(GLOB SWAPLIN_E2E_TESTS CONFIGURE_DEPENDS tests/e2e/*_test.sh)
+foreach(script ${SWAPLIN_E2E_TESTS})
+    get_filename_component(name ${script} NAME_WE)
+    add_test(NAME e2e-${name} COMMAND bash ${script})
+    set_tests_properties(e2e-${name} PROPERTIES ENVIRONMENT "${SWAPLIN_E2E_ENVIRONMENT}" TIMEOUT 600)
+endforeach()

@@ -1,0 +1,86 @@
+# Shared helpers of the end-to-end tests: the Wine prefix of the build tree,
+# a private X display, fixture installations and checks.
+#
+# Environment (set by CTest): SWAPLIN_EXE, STANDIN_DIR (folder holding
+# <version>/Trillian.exe), MAKE_INSTALLATION (the native fixture builder).
+set -euo pipefail
+
+e2e_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+export WINEPREFIX="${SWAPLIN_WINEPREFIX:-$e2e_here/../../build/wineprefix}"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+"$e2e_here/../wine/ensure-prefix"
+
+work=$(mktemp -d /tmp/swaplin-e2e-XXXXXX)
+xvfb_pid=""
+failures=0
+checks=0
+
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Starts a private X server so that windows can exist.
+start_display() {
+    local n
+    for n in $(seq 90 140); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=":$n"
+        for _ in $(seq 50); do
+            [ -e "/tmp/.X11-unix/X$n" ] && return 0
+            sleep 0.1
+        done
+    done
+    echo "cannot start Xvfb" >&2
+    exit 1
+}
+
+# The Windows name of a real path (Wine maps Z: onto /).
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# Lays out an installation at $1 from fixture lines on standard input.
+make_installation() { "$MAKE_INSTALLATION" "$1" "$(winpath "$1")"; }
+
+check() {  # check "what" command...
+    local what=$1
+    shift
+    checks=$((checks + 1))
+    if "$@"; then
+        echo "ok: $what"
+    else
+        echo "FAILED: $what"
+        failures=$((failures + 1))
+    fi
+}
+
+same_file() { cmp -s "$1" "$2" || { diff <(od -c "$1") <(od -c "$2") | head -20 >&2; return 1; }; }
+
+# Waits (at most $2 seconds) until a window titled $1 exists.
+wait_for_window() {
+    local deadline=$((SECONDS + ${2:-30}))
+    while ((SECONDS < deadline)); do
+        xdotool search --name "$1" >/dev/null 2>&1 && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# Waits (at most $2 seconds) until process $1 has ended.
+wait_for_exit() {
+    local deadline=$((SECONDS + ${2:-30}))
+    while ((SECONDS < deadline)); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+finish() {
+    echo "$((checks - failures)) passed, $failures failed"
+    ((failures == 0))
+}
