@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/startup.h"
+#include "platform/win32/main_dialog.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/windows_api.h"
 
@@ -22,11 +23,10 @@ std::vector<std::wstring> commandLineArguments() {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
-    (void)instance;
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     swaplin::win32::Win32Platform system;
     swaplin::AppState state;
-    return swaplin::runStartup(system.platform, commandLineArguments(), state, [](swaplin::AppState&) {
-        // The main window comes with the dialog; until then start-up ends here.
+    return swaplin::runStartup(system.platform, commandLineArguments(), state, [&](swaplin::AppState& started) {
+        swaplin::win32::runMainDialog(system.platform, started);
     });
 }

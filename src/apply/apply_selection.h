@@ -1,0 +1,38 @@
+// The OK command: rewrite the DTD, write the profile's skin, offer to
+// restart the running client.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/app_state.h"
+#include "catalogue/category_list.h"
+#include "platform/platform.h"
+
+namespace swaplin {
+
+constexpr std::uint32_t kClientExitCommand = 40002;
+constexpr int kMostClientWaits = 100;  // of 1000 milliseconds each
+constexpr wchar_t kClientWindowClass[] = L"trillian";
+constexpr wchar_t kRestartQuestion[] = L"Your changes won't show up until Trillian is restarted\n\nRestart Trillian now?";
+constexpr wchar_t kRestartTitle[] = L"The Swaplin";
+constexpr wchar_t kTimeoutMessage[] = L"Timed out waiting for Trillian to close";
+constexpr wchar_t kTimeoutTitle[] = L"The Swaplin: Trillian timeout";
+
+// Writes the skin into the profile's trillian.ini, section General, key
+// "skin": a folder with a trailing backslash, a .tsz archive as it is.
+// Nothing is written when either row has no selection.
+void writeProfileSkin(ProfileFiles& profiles, const std::optional<std::wstring>& profilePath,
+                      const std::optional<std::wstring>& skinPath);
+
+// Asks, ends the client with its exit command, waits up to 100 seconds for
+// its window to go and starts it again. `hideWindow` hides the main window.
+void restartClient(Platform& platform, const AppState& state, WindowRef clientWindow,
+                   const std::function<void()>& hideWindow);
+
+// Everything OK does before the window closes.
+void applySelection(Platform& platform, const AppState& state, const Catalogue& catalogue,
+                    const std::function<void()>& hideWindow);
+
+}  // namespace swaplin

@@ -1,0 +1,42 @@
+// Rewrites the client's entity file so that it names the selected packs.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/app_state.h"
+#include "platform/platform.h"
+
+namespace swaplin {
+
+// The selected pack folder of each row; none where the row's list is empty.
+struct SelectedPacks {
+    std::optional<std::wstring> emoticons;
+    std::optional<std::wstring> sounds;
+    std::optional<std::wstring> icons;
+    std::optional<std::wstring> interface;
+};
+
+// Every occurrence of `search` (not empty) replaced by `replacement`.
+std::wstring replaceAll(const std::wstring& source, const std::wstring& search, const std::wstring& replacement);
+
+// The part of a pack path from its "\stixe\" folder on, with forward
+// slashes: C:\Program Files\Trillian\stixe\plugins\Smileys gives
+// /stixe/plugins/Smileys. The folder is looked for only after the
+// installation's own path, so that an installation below a folder named
+// stixe still gets the right value; without it the whole path is taken.
+std::wstring relativePackPath(const std::wstring& packPath, const std::wstring& trillianDir);
+
+// The new content of the DTD, rebuilt from `original` (its bytes) for the
+// selected packs. File existence tests go through `files`.
+std::string rebuildClientDtd(FileSystem& files, const AppState& state, const SelectedPacks& packs,
+                             const std::string& original);
+
+// Copies the DTD to "%s.SWrestore" (only when none exists) and to "%s.bak",
+// then replaces it with the rebuilt content. The new content goes to a
+// temporary file in the same folder first and is swapped in only once it is
+// complete on disk, and nothing is swapped unless the backup copy holds the
+// DTD as it was: when any step fails, the DTD stays byte for byte as it was.
+void rewriteClientDtd(Platform& platform, const AppState& state, const SelectedPacks& packs);
+
+}  // namespace swaplin

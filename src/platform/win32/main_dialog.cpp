@@ -1,0 +1,109 @@
+#include "platform/win32/main_dialog.h"
+
+#include "platform/win32/windows_api.h"
+#include "ui/main_controller.h"
+
+namespace swaplin::win32 {
+namespace {
+
+constexpr int kDialogTemplate = 1000;
+
+// The view over the real dialog and its controls.
+class DialogView final : public View {
+public:
+    void attach(HWND dialog) { dialog_ = dialog; }
+    HWND dialog() const { return dialog_; }
+
+    void showWindow(bool visible) override { ::ShowWindow(dialog_, visible ? SW_SHOW : SW_HIDE); }
+    void showControl(int id, bool visible) override {
+        ::ShowWindow(::GetDlgItem(dialog_, id), visible ? SW_SHOW : SW_HIDE);
+    }
+    std::wstring controlText(int id) override {
+        HWND control = ::GetDlgItem(dialog_, id);
+        int length = ::GetWindowTextLengthW(control);
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        int copied = ::GetWindowTextW(control, text.data(), length + 1);
+        text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+        return text;
+    }
+    void setControlText(int id, const std::wstring& text) override { ::SetDlgItemTextW(dialog_, id, text.c_str()); }
+    void setListEntries(PackKind kind, const std::vector<std::wstring>& texts) override {
+        // Inserted at their places rather than added, so that the control
+        // keeps the model's order even where its own sorting would differ.
+        HWND list = ::GetDlgItem(dialog_, listId(kind));
+        ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            ::SendMessageW(list, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(texts[i].c_str()));
+    }
+    void setListSelection(PackKind kind, int index) override {
+        ::SendDlgItemMessageW(dialog_, listId(kind), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    }
+    void destroy() override {
+        ::DestroyWindow(dialog_);
+        ::PostQuitMessage(0);
+    }
+
+private:
+    HWND dialog_ = nullptr;
+};
+
+struct DialogContext {
+    DialogView view;
+    MainController controller;
+    DialogContext(Platform& platform, AppState& state) : controller(platform, state, view) {}
+};
+
+DialogContext* contextOf(HWND dialog) {
+    return reinterpret_cast<DialogContext*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+}
+
+INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* context = reinterpret_cast<DialogContext*>(lParam);
+        ::SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
+        context->view.attach(dialog);
+        context->controller.initialise();
+        return FALSE;
+    }
+    DialogContext* context = contextOf(dialog);
+    if (!context || context->controller.closed()) return FALSE;
+    switch (message) {
+        case WM_COMMAND: {
+            const int id = LOWORD(wParam);
+            const int code = HIWORD(wParam);
+            if (code == CBN_SELCHANGE && lParam != 0) {
+                // A selection the user made: the model follows the control.
+                for (PackKind kind : kAllPackKinds)
+                    if (listId(kind) == id)
+                        context->controller.userSelected(
+                            kind, static_cast<int>(::SendMessageW(reinterpret_cast<HWND>(lParam), CB_GETCURSEL, 0, 0)));
+            }
+            context->controller.command(id, code);
+            return 0;
+        }
+        case WM_CLOSE:
+            context->controller.close();
+            return 0;
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace
+
+void runMainDialog(Platform& platform, AppState& state) {
+    DialogContext context(platform, state);
+    HWND dialog = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kDialogTemplate), nullptr,
+                                       dialogProcedure, reinterpret_cast<LPARAM>(&context));
+    if (!dialog && !context.controller.closed()) return;  // no window could be made
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (context.view.dialog() && ::IsWindow(context.view.dialog()) &&
+            ::IsDialogMessageW(context.view.dialog(), &message))
+            continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+}  // namespace swaplin::win32

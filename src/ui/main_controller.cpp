@@ -1,0 +1,104 @@
+#include "ui/main_controller.h"
+
+#include "app/text.h"
+#include "apply/apply_selection.h"
+#include "catalogue/dtd_reader.h"
+#include "catalogue/pack_scan.h"
+#include "client/locator.h"
+
+namespace swaplin {
+namespace {
+
+std::optional<PackKind> rowOfList(int id) {
+    for (PackKind kind : kAllPackKinds)
+        if (listId(kind) == id) return kind;
+    return std::nullopt;
+}
+
+}  // namespace
+
+MainController::MainController(Platform& platform, AppState& state, View& view)
+    : platform_(platform), state_(state), view_(view) {}
+
+void MainController::initialise() {
+    if (!locateInstallation(platform_, state_)) return close();
+    view_.setControlText(control::kTitle, titleWithVersion(view_.controlText(control::kTitle)));
+    // Not built yet: the add-on copy check and the minimum-version gate,
+    // which may end the run here before the window ever shows.
+    setUpWindow();
+    if (!checkClientVersion(platform_, state_)) return close();
+
+    const auto activeProfile = scanPacks(platform_, state_, catalogue_);
+    mirrorLists();
+    const CurrentEntities entities = readCurrentEntities(platform_.files, state_.trillianDir.value_or(L""));
+    initialSelection(platform_, state_, catalogue_, entities, activeProfile, *this);
+    if (closed_) return;
+    fillCallerMessage();
+    // Not built yet: the tooltips.
+    if (state_.silent != 0) command(control::kOk, 0);
+}
+
+void MainController::setUpWindow() {
+    view_.showWindow(state_.silent == 0);
+    for (int id : {2507, 2504, 2505, 2508, 2506, control::kWideSize, control::kNarrowSize}) view_.showControl(id, false);
+    // Not built yet: the banner bitmap, the window icon and the title font.
+}
+
+void MainController::mirrorLists() {
+    for (PackKind kind : kAllPackKinds) {
+        std::vector<std::wstring> texts;
+        for (const PackEntry& entry : catalogue_.list(kind).entries()) texts.push_back(entry.displayText);
+        view_.setListEntries(kind, texts);
+    }
+}
+
+void MainController::fillCallerMessage() {
+    if (!state_.callerName) return view_.showControl(control::kCallerMessage, false);
+    std::wstring text = view_.controlText(control::kCallerMessage);
+    replaceFirst(text, L"%skin%", *state_.callerName);
+    view_.setControlText(control::kCallerMessage, text);
+}
+
+void MainController::captionChanged(PackKind kind, const std::wstring& caption) {
+    view_.setControlText(frameId(kind), caption);
+}
+
+void MainController::selectionChanged(PackKind kind) { command(listId(kind), kSelectionChange); }
+
+void MainController::userSelected(PackKind kind, int index) { catalogue_.list(kind).setSelection(index); }
+
+void MainController::command(int id, int code) {
+    if (closed_) return;
+    if (auto kind = rowOfList(id)) {
+        if (code != kSelectionChange) return;
+        view_.setListSelection(*kind, catalogue_.list(*kind).selectedIndex());
+        // Not built yet: the row's details (Configure button, list width, tip text).
+        return;
+    }
+    switch (id) {
+        case control::kTitle: return openWebPage();
+        case control::kOk: return apply();
+        case control::kCancel: return close();
+        default: return;  // previews and Configure buttons come with their tools
+    }
+}
+
+void MainController::openWebPage() { platform_.desktop.shellOpen(webPageAddress(), L"", L""); }
+
+void MainController::apply() {
+    applySelection(platform_, state_, catalogue_, [this] { view_.showWindow(false); });
+    close();
+}
+
+void MainController::close() {
+    if (closed_) return;
+    closed_ = true;
+    for (PackKind kind : {PackKind::Emoticons, PackKind::Sounds, PackKind::Skin, PackKind::Icons, PackKind::Interface,
+                          PackKind::Profile})
+        catalogue_.list(kind).releaseAll();
+    view_.destroy();
+    state_.selfPath.reset();
+    state_.trillianDir.reset();
+}
+
+}  // namespace swaplin
