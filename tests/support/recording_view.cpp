@@ -1,0 +1,19 @@
+#include "support/recording_view.h"
+
+namespace swaplin::testing {
+
+RecordingView::RecordingView() {
+    texts = {{2000, L"&OK"},
+             {2001, L"&Cancel"},
+             {1200, L"The Swaplin"},
+             {1201, L"Trillian SkinPack Changer\nby Orvandel"},
+             {3004, L"&Emoticons"},
+             {3005, L"&Sounds"},
+             {3007, L"&Icons"},
+             {3008, L"I&nterface"},
+             {3006, L"S&kin"},
+             {3009, L"&Profile"},
+             {3000, L"%skin%\nwants to change skinpacks as shown"}};
+}
+
+}  // namespace swaplin::testing

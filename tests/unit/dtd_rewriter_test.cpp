@@ -1,0 +1,268 @@
+// Rebuilding the client's DTD, byte for byte, and replacing it safely.
+#include <gtest/gtest.h>
+
+#include "apply/dtd_rewriter.h"
+#include "support/host_fixture.h"
+
+namespace swaplin::testing {
+namespace {
+
+TEST(ReplaceAll, EveryOccurrence) {
+    EXPECT_EQ(replaceAll(L"C:\\a\\b", L"\\", L"/"), L"C:/a/b");
+    EXPECT_EQ(replaceAll(L"none", L"\\", L"/"), L"none");
+    EXPECT_EQ(replaceAll(L"aaa", L"a", L"aa"), L"aaaaaa");
+    EXPECT_EQ(replaceAll(L"", L"\\", L"/"), L"");
+}
+
+TEST(RelativePackPath, FromTheStixeFolderOn) {
+    struct Case {
+        const wchar_t* pack;
+        const wchar_t* trillianDir;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"C:\\Program Files\\Trillian\\stixe\\plugins\\Smileys", L"C:\\Program Files\\Trillian",
+         L"/stixe/plugins/Smileys"},
+        {L"C:\\T\\STIXE\\icons\\Neon", L"C:\\T", L"/STIXE/icons/Neon"},
+        // An installation below a folder named stixe: the search starts after it.
+        {L"D:\\stixe\\Trillian\\stixe\\icons\\Neon", L"D:\\stixe\\Trillian", L"/stixe/icons/Neon"},
+        {L"C:\\stixe\\stixe\\interface\\Slim", L"C:\\stixe", L"/stixe/interface/Slim"},
+        {L"C:\\Trillian\\\\stixe\\icons\\A", L"C:\\Trillian\\", L"/stixe/icons/A"},
+        {L"E:\\Elsewhere\\Pack", L"C:\\Trillian", L"E:/Elsewhere/Pack"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(relativePackPath(c.pack, c.trillianDir), c.expected) << c.pack;
+}
+
+class Rebuild : public HostFixture {
+protected:
+    Rebuild() {
+        install(R"(
+            pack emoticons|Smileys|Smileys\nEmoticons\n|main.dtd,Settings.ini
+            pack emoticons|Yellow|Yellow\nEmoticons\n|Settings.ini
+            pack emoticons|Plain|Plain\nEmoticons\n
+            pack sounds|Birds|Birds\nsounds\n|main.dtd
+            pack sounds|Chimes|Chimes\nsounds\n
+            pack icons|Neon|Neon\n|main.dtd
+            pack icons|Flat|Flat\n
+            pack interface|Slim|Slim\n
+        )");
+        state.trillianDir = L"C:\\Trillian";
+        state.clientVersion.mostSignificant = 3u << 16;
+        packs.emoticons = L"C:\\Trillian\\stixe\\plugins\\Smileys";
+        packs.sounds = L"C:\\Trillian\\stixe\\plugins\\Birds";
+        packs.icons = L"C:\\Trillian\\stixe\\icons\\Neon";
+        packs.interface = L"C:\\Trillian\\stixe\\interface\\Slim";
+    }
+    std::string rebuild(const std::string& original) {
+        return rebuildClientDtd(host.files, state, packs, original);
+    }
+    AppState state;
+    SelectedPacks packs;
+};
+
+const std::string kClientDtd =
+    "<?xml version=\"1.0\"?>\n"
+    "<!-- Generated via Trillian Pro. Do not edit -->\n"
+    "<!ENTITY Emoticons SYSTEM \"../../stixe/plugins/Plain/main.xml\">\n"
+    "<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Chimes/main.xml\">\n"
+    "<!ENTITY % stixeICONdtd SYSTEM \"../../stixe/icons/Old/main.dtd\">\n"
+    "%stixeICONdtd;\n"
+    "<!ENTITY ICONS SYSTEM \"../../stixe/icons/Flat/main.xml\">\n"
+    "<!ENTITY INTERFACE SYSTEM \"../../stixe/interface/Old/main.xml\">\n"
+    "<!ENTITY % InterfaceMain SYSTEM \"../../stixe/interface/Old/main.dtd\">\n"
+    "<!ENTITY % ISt SYSTEM \"../../stixe/interface/Old/settings.ini\">\n"
+    "<!ENTITY Other SYSTEM \"other.xml\">\n"
+    "<!ELEMENT x ANY>\n";
+
+const std::string kRewritten =
+    "<?xml version=\"1.0\"?>\r\n"
+    "<!-- Generated via The Swaplin / Trillian Pro.  This file may be overwritten -->\r\n"
+    "\t<!ENTITY % stixeEMOTEdtd SYSTEM \"../../stixe/plugins/Smileys/main.dtd\">%stixeEMOTEdtd; "
+    "<!-- like stixeICONdtd below -->\r\n"
+    "\t<!ENTITY Emoticons SYSTEM \"../../stixe/plugins/Smileys/main.xml\">\r\n"
+    "\t<!ENTITY % stixeSOUNDdtd SYSTEM \"../../stixe/plugins/Birds/main.dtd\">%stixeSOUNDdtd; "
+    "<!-- like stixeICONdtd below -->\r\n"
+    "\t<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Birds/main.xml\">\r\n"
+    "\t<!ENTITY % stixeICONdtd SYSTEM \"../../stixe/icons/Neon/main.dtd\">%stixeICONdtd;\r\n"
+    "\t<!ENTITY ICONS SYSTEM \"../../stixe/icons/Neon/main.xml\">\r\n"
+    "\t<!ENTITY INTERFACE SYSTEM \"../../stixe/interface/Slim/main.xml\">\r\n"
+    "\t<!ENTITY % InterfaceMain\tSYSTEM \t\"../../stixe/interface/Slim/main.dtd\">\r\n"
+    "\t<!ENTITY % ISt\t\t\tSYSTEM \t\"../../stixe/interface/Slim/settings.ini\">\r\n"
+    "<!ENTITY Other SYSTEM \"other.xml\">\r\n"
+    "<!ELEMENT x ANY>\r\n";
+
+TEST_F(Rebuild, EveryLineByteExact) {
+    EXPECT_EQ(rebuild(kClientDtd), kRewritten);
+    // Carriage returns in the input change nothing.
+    std::string crlf;
+    for (char c : kClientDtd) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(rebuild(crlf), kRewritten);
+}
+
+TEST_F(Rebuild, ASecondRewriteReproducesTheFirst) {
+    std::string first = rebuild(kClientDtd);
+    EXPECT_EQ(rebuild(first), first);
+}
+
+TEST_F(Rebuild, DefaultIconEntitiesLineWhenTheFileExists) {
+    writeFile(L"C:\\Trillian\\stixe\\elements\\IconpackEntities.dtd", "");
+    packs.icons = L"C:\\Trillian\\stixe\\icons\\Flat";
+    EXPECT_EQ(rebuild("<!ENTITY ICONS SYSTEM \"x\">\n"),
+              "\t<!ENTITY ICONS SYSTEM \"../../stixe/icons/Flat/main.xml\">\r\n"
+              "\t<!ENTITY % stixeICONdtddefault SYSTEM \"../../stixe/elements/IconpackEntities.dtd\">"
+              "%stixeICONdtddefault;\r\n");
+}
+
+TEST_F(Rebuild, EmoticonExtraLineBySettingsFileAndNeither) {
+    state.clientVersion.mostSignificant = 2u << 16;
+    packs.emoticons = L"C:\\Trillian\\stixe\\plugins\\Yellow";
+    EXPECT_EQ(rebuild("<!ENTITY Emoticons SYSTEM \"x\">\n"),
+              "\t<!ENTITY % stixeEMOTEdtd SYSTEM \"../../stixe/plugins/Yellow/settings.ini\">%stixeEMOTEdtd; "
+              "<!-- like stixeICONdtd below -->\r\n"
+              "\t<!ENTITY Emoticons SYSTEM \"../../stixe/plugins/Yellow/main.xml\">\r\n");
+    packs.emoticons = L"C:\\Trillian\\stixe\\plugins\\Plain";
+    EXPECT_EQ(rebuild("<!ENTITY Emoticons SYSTEM \"x\">\n"),
+              "\t<!ENTITY Emoticons SYSTEM \"../../stixe/plugins/Plain/main.xml\">\r\n");
+}
+
+TEST_F(Rebuild, DefaultIconsLineOnlyForThreeAndLater) {
+    const std::string noIcons = "<!ENTITY Other \"x\">\n";
+    EXPECT_EQ(rebuild(noIcons),
+              "<!ENTITY Other \"x\">\r\n\r\n\t<!ENTITY ICONS\t\t\tSYSTEM\t\"../../stixe/icons/Default/main.xml\">\r\n");
+    // The next rewrite replaces it by the selected icon pack's lines.
+    EXPECT_EQ(rebuild(rebuild(noIcons)),
+              "<!ENTITY Other \"x\">\r\n\r\n"
+              "\t<!ENTITY % stixeICONdtd SYSTEM \"../../stixe/icons/Neon/main.dtd\">%stixeICONdtd;\r\n"
+              "\t<!ENTITY ICONS SYSTEM \"../../stixe/icons/Neon/main.xml\">\r\n");
+    state.clientVersion.mostSignificant = 2u << 16;
+    EXPECT_EQ(rebuild(noIcons), "<!ENTITY Other \"x\">\r\n");
+    EXPECT_EQ(rebuild(""), "");
+    state.clientVersion.mostSignificant = 3u << 16;
+    EXPECT_EQ(rebuild(""), "\r\n\t<!ENTITY ICONS\t\t\tSYSTEM\t\"../../stixe/icons/Default/main.xml\">\r\n");
+}
+
+TEST_F(Rebuild, PiecesAndTheUnterminatedLastLine) {
+    state.clientVersion.mostSignificant = 2u << 16;
+    const std::string longLine = std::string(1500, 'x') + "\n";
+    EXPECT_EQ(rebuild(longLine), std::string(1500, 'x') + "\r\n");
+    // A declaration in the second piece of a long line replaces only that piece.
+    const std::string split = "<!ENTITY " + std::string(1014, 'y') + "<!ENTITY Sounds \"v\">\n";
+    EXPECT_EQ(rebuild(split), "<!ENTITY " + std::string(1014, 'y') +
+                                  "\t<!ENTITY % stixeSOUNDdtd SYSTEM \"../../stixe/plugins/Birds/main.dtd\">"
+                                  "%stixeSOUNDdtd; <!-- like stixeICONdtd below -->\r\n"
+                                  "\t<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Birds/main.xml\">\r\n");
+    // The last line without a line feed is copied as it is, unless it is the only one.
+    EXPECT_EQ(rebuild("a\n<!ENTITY INTERFACE \"x\">"), "a\r\n<!ENTITY INTERFACE \"x\">");
+    EXPECT_EQ(rebuild("<!ENTITY INTERFACE \"x\">"),
+              "\t<!ENTITY INTERFACE SYSTEM \"../../stixe/interface/Slim/main.xml\">\r\n");
+}
+
+TEST_F(Rebuild, DropRulesAndKeywordOrder) {
+    state.clientVersion.mostSignificant = 2u << 16;
+    struct Case {
+        const char* line;
+        const char* expected;
+    } cases[] = {
+        {"%stixeICONdtd;\n", ""},                                         // a bare reference
+        {"<!-- stixeICONdtd -->\n", ""},                                  // any non-entity mention
+        {"<!ENTITY % stixeICONdtd SYSTEM \"a\">\n", ""},                  // rule a
+        {"<!ENTITY % stixeICONdtddefault SYSTEM \"a\">\n", ""},           // rule b
+        {"<!ENTITY % stixeICONdtdX \"a\">%stixeICONdtd;\n", ""},          // rule c
+        {"<!ENTITY % x \"a\">%stixeICONdtddefault;\n", ""},               // rule d
+        {"<!ENTITY % stixeICONdtdX \"a\">\n", "<!ENTITY % stixeICONdtdX \"a\">\r\n"},
+        {"<!-- <!ENTITY INTERFACE \"old\"> -->\n",
+         "\t<!ENTITY INTERFACE SYSTEM \"../../stixe/interface/Slim/main.xml\">\r\n"},
+        {"<!ENTITY INTERFACE \"../../stixe/interface/Sounds/main.xml\">\n",
+         "\t<!ENTITY % stixeSOUNDdtd SYSTEM \"../../stixe/plugins/Birds/main.dtd\">%stixeSOUNDdtd; "
+         "<!-- like stixeICONdtd below -->\r\n\t<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Birds/main.xml\">\r\n"},
+        {"<!-- Generated via Trillian Pro. -->\n",
+         "<!-- Generated via The Swaplin / Trillian Pro.  This file may be overwritten -->\r\n"},
+        {"<!-- Generated via The Swaplin / Trillian Pro.  This file may be overwritten -->\n",
+         "<!-- Generated via The Swaplin / Trillian Pro.  This file may be overwritten -->\r\n"},
+        {"keep\rthis\n", "keepthis\r\n"},
+        {"\xE9t\xE9\n", "\xE9t\xE9\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rebuild(c.line), c.expected) << c.line;
+}
+
+TEST_F(Rebuild, RowsWithoutAWritablePathKeepTheirLines) {
+    packs.emoticons.reset();
+    packs.icons = L"C:\\Trillian\\stixe\\icons\\\u0100bc";
+    packs.interface = L"C:\\Trillian\\stixe\\interface\\Say \"hi\"";
+    const std::string dtd =
+        "<!ENTITY Emoticons SYSTEM \"e\">\n<!ENTITY ICONS SYSTEM \"i\">\n<!ENTITY INTERFACE SYSTEM \"n\">\n"
+        "<!ENTITY % ISt SYSTEM \"s\">\n";
+    // No default icons line either: the file still declares its icon pack.
+    EXPECT_EQ(rebuild(dtd), "<!ENTITY Emoticons SYSTEM \"e\">\r\n<!ENTITY ICONS SYSTEM \"i\">\r\n"
+                            "<!ENTITY INTERFACE SYSTEM \"n\">\r\n<!ENTITY % ISt SYSTEM \"s\">\r\n");
+}
+
+// ---- the files ----
+
+class RewriteFiles : public Rebuild {
+protected:
+    const std::wstring dtd = L"C:\\Trillian\\stixe\\trillian.dtd";
+    void rewrite() { rewriteClientDtd(platform, state, packs); }
+};
+
+TEST_F(RewriteFiles, RestoreCopyOnceAndBackupEveryTime) {
+    writeFile(dtd, kClientDtd);
+    rewrite();
+    EXPECT_EQ(readFile(dtd), kRewritten);
+    EXPECT_EQ(readFile(dtd + L".SWrestore"), kClientDtd);
+    EXPECT_EQ(readFile(dtd + L".bak"), kClientDtd);
+    packs.interface = L"C:\\Trillian\\stixe\\interface\\Other";
+    rewrite();
+    EXPECT_EQ(readFile(dtd + L".SWrestore"), kClientDtd);
+    EXPECT_EQ(readFile(dtd + L".bak"), kRewritten);
+    EXPECT_NE(readFile(dtd).find("interface/Other/main.xml"), std::string::npos);
+    EXPECT_FALSE(exists(dtd + L".SWnew"));
+}
+
+TEST_F(RewriteFiles, MissingDtdIsRebuiltFromAnEarlierBackup) {
+    writeFile(dtd + L".bak", "<!ENTITY Sounds SYSTEM \"x\">\n");
+    rewrite();
+    EXPECT_EQ(readFile(dtd), "\t<!ENTITY % stixeSOUNDdtd SYSTEM \"../../stixe/plugins/Birds/main.dtd\">"
+                             "%stixeSOUNDdtd; <!-- like stixeICONdtd below -->\r\n"
+                             "\t<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Birds/main.xml\">\r\n"
+                             "\r\n\t<!ENTITY ICONS\t\t\tSYSTEM\t\"../../stixe/icons/Default/main.xml\">\r\n");
+    EXPECT_FALSE(exists(dtd + L".SWrestore"));
+}
+
+TEST_F(RewriteFiles, NothingToReadLeavesEverythingAlone) {
+    makeFolder(L"C:\\Trillian\\stixe");
+    rewrite();
+    EXPECT_FALSE(exists(dtd));
+    EXPECT_FALSE(exists(dtd + L".SWnew"));
+}
+
+// Each file operation of the rewrite fails in turn: the DTD must stay as it was.
+TEST_F(RewriteFiles, AnyFailingStepLeavesTheDtdByteForByte) {
+    const std::string original = kClientDtd + std::string("\x1A tail after Ctrl-Z\r\n");
+    struct Fault {
+        const char* operation;
+        const wchar_t* pathEnd;
+    } faults[] = {
+        {"copy", L".bak"},           // the backup cannot be made (disk full, read-only .bak)
+        {"read", L".bak"},           // the backup cannot be read back
+        {"read", L"trillian.dtd"},   // the DTD itself cannot be read
+        {"write", L".SWnew"},        // the folder is read-only, or the disk is full
+        {"replace", L"trillian.dtd"},  // the DTD is read-only or locked
+    };
+    for (const auto& fault : faults) {
+        writeFile(dtd, original);
+        host.files.deleteFile(dtd + L".bak");
+        writeFile(dtd + L".bak", "an older backup\n");
+        host.files.failWhen = [&](const std::string& operation, const std::wstring& path) {
+            const std::wstring end = fault.pathEnd;
+            return operation == fault.operation && path.size() >= end.size() &&
+                   path.compare(path.size() - end.size(), end.size(), end) == 0;
+        };
+        rewrite();
+        host.files.failWhen = nullptr;
+        EXPECT_EQ(readFile(dtd), original) << fault.operation;
+        EXPECT_FALSE(exists(dtd + L".SWnew")) << fault.operation;
+    }
+}
+
+}  // namespace
+}  // namespace swaplin::testing
