@@ -64,7 +64,7 @@ same_file() { cmp -s "$1" "$2" || { diff <(od -c "$1") <(od -c "$2") | head -20 
 wait_for_window() {
     local deadline=$((SECONDS + ${2:-30}))
     while ((SECONDS < deadline)); do
-        xdotool search --name "$1" >/dev/null 2>&1 && return 0
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
         sleep 0.2
     done
     return 1
@@ -84,3 +84,36 @@ finish() {
     echo "$((checks - failures)) passed, $failures failed"
     ((failures == 0))
 }
+
+# Lays out the standard test installation at $1 with the stand-in of
+# version $2 (default 3.1.0.0).
+make_standard_installation() {
+    local dir=$1 version=${2:-3.1.0.0}
+    mkdir -p "$dir"
+    local windows
+    windows=$(winpath "$dir")
+    grep -v '^#' "$e2e_here/installation.lines" |
+        sed -e "s|@DIR@|${windows//\\/\\\\}|g" -e "s|@CLIENT@|$STANDIN_DIR/$version/Trillian.exe|g" |
+        make_installation "$dir"
+}
+
+# Runs swaplin.exe from folder $1 with the remaining arguments; waits for it.
+run_swaplin() {
+    local from=$1
+    shift
+    (cd "$from" && timeout 120 wine "$SWAPLIN_EXE" "$@")
+}
+
+# Presses a key (default Return) in the visible window titled $1, once it appears.
+answer_box() {
+    local title=$1 key=${2:-Return} id
+    wait_for_window "$title" 30 || return 1
+    id=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
+    [ -n "$id" ] || return 1
+    xdotool windowfocus "$id" 2>/dev/null || true
+    sleep 0.3
+    xdotool key --window "$id" "$key"
+}
+
+# The lines of a file without carriage returns, for grep.
+plain() { tr -d '\r' < "$1"; }

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Silent runs of the real swaplin.exe: the DTD and its copies byte for byte,
+# the profile's skin, requests, random rows and the second run.
+source "$(dirname "$0")/lib.sh"
+start_display
+
+inst="$work/inst"
+make_standard_installation "$inst"
+mkdir -p "$inst/addons/Swaplin"
+original="$work/original.dtd"
+cp "$inst/stixe/trillian.dtd" "$original"
+win=$(winpath "$inst")
+
+expected="$work/expected.dtd"
+printf '%b' \
+'<?xml version="1.0" encoding="ISO-8859-1"?>\r\n' \
+'<!-- Generated via The Swaplin / Trillian Pro.  This file may be overwritten -->\r\n' \
+'\t<!ENTITY %% stixeEMOTEdtd SYSTEM "../../stixe/plugins/Yellow/settings.ini">%%stixeEMOTEdtd; <!-- like stixeICONdtd below -->\r\n' \
+'\t<!ENTITY Emoticons SYSTEM "../../stixe/plugins/Yellow/main.xml">\r\n' \
+'\t<!ENTITY %% stixeSOUNDdtd SYSTEM "../../stixe/plugins/Birds/main.dtd">%%stixeSOUNDdtd; <!-- like stixeICONdtd below -->\r\n' \
+'\t<!ENTITY Sounds SYSTEM "../../stixe/plugins/Birds/main.xml">\r\n' \
+'\t<!ENTITY %% stixeICONdtd SYSTEM "../../stixe/icons/Neon/main.dtd">%%stixeICONdtd;\r\n' \
+'\t<!ENTITY ICONS SYSTEM "../../stixe/icons/Neon/main.xml">\r\n' \
+'\t<!ENTITY %% stixeICONdtddefault SYSTEM "../../stixe/elements/IconpackEntities.dtd">%%stixeICONdtddefault;\r\n' \
+'\t<!ENTITY INTERFACE SYSTEM "../../stixe/interface/Slim/main.xml">\r\n' \
+'\t<!ENTITY %% InterfaceMain\tSYSTEM \t"../../stixe/interface/Slim/main.dtd">\r\n' \
+'\t<!ENTITY %% ISt\t\t\tSYSTEM \t"../../stixe/interface/Slim/settings.ini">\r\n' \
+'<!ENTITY Caf\xe9 "caf\xe9">\r\n' > "$expected"
+sed -i 's/%%/%/g' "$expected"
+
+# Started from the add-on folder: the installation is found by walking up.
+run_swaplin "$inst/addons/Swaplin" /silent /emote Yellow /sound Birds /iconpack Neon /interface Slim \
+    /skin Bluebird /caller Bluebird
+check "exit code 0" test $? -eq 0
+check "the DTD is rewritten byte for byte" same_file "$inst/stixe/trillian.dtd" "$expected"
+check "the backup holds the DTD as it was" same_file "$inst/stixe/trillian.dtd.bak" "$original"
+check "the restore copy holds the DTD as it was" same_file "$inst/stixe/trillian.dtd.SWrestore" "$original"
+check "no temporary file is left" test ! -e "$inst/stixe/trillian.dtd.SWnew"
+check "the active profile's skin is the folder with a backslash" \
+    grep -qxF "skin=$win\\skins\\Bluebird\\" <(plain "$inst/users/Alice/trillian.ini")
+check "the other profile is untouched" grep -qxF "skin=$win\\skins\\Whistler\\" <(plain "$inst/users/Bob/trillian.ini")
+
+# A second run: the restore copy stays, the backup is the first result.
+cp "$inst/stixe/trillian.dtd" "$work/first.dtd"
+run_swaplin "$inst" /silent /emote Smileys /trillian "$win"
+check "a second run leaves the restore copy alone" same_file "$inst/stixe/trillian.dtd.SWrestore" "$original"
+check "a second run backs up the first result" same_file "$inst/stixe/trillian.dtd.bak" "$work/first.dtd"
+check "a second run switches the emoticons" \
+    grep -qF $'\t<!ENTITY Emoticons SYSTEM "../../stixe/plugins/Smileys/main.xml">' <(plain "$inst/stixe/trillian.dtd")
+check "with the emoticon pack's own main.dtd" \
+    grep -qF '"../../stixe/plugins/Smileys/main.dtd">%stixeEMOTEdtd;' <(plain "$inst/stixe/trillian.dtd")
+check "the current packs stay where nothing was requested" \
+    grep -qF '"../../stixe/plugins/Birds/main.xml"' <(plain "$inst/stixe/trillian.dtd")
+check "the skin stays the profile's current one" \
+    grep -qxF "skin=$win\\skins\\Bluebird\\" <(plain "$inst/users/Alice/trillian.ini")
+
+# A requested profile gets the skin; an archive is written without a backslash.
+run_swaplin "$inst" /silent /profile Bob /skin Retro
+check "the requested profile gets the archive skin" \
+    grep -qxF "skin=$win\\skins\\Retro.tsz" <(plain "$inst/users/Bob/trillian.ini")
+check "the active profile keeps its skin" \
+    grep -qxF "skin=$win\\skins\\Bluebird\\" <(plain "$inst/users/Alice/trillian.ini")
+
+# A request that matches nothing keeps the current pack.
+cp "$inst/stixe/trillian.dtd" "$work/before-missing.dtd"
+run_swaplin "$inst" /silent /emote Nonexistent /sound Nothing
+check "a missing request changes nothing in the DTD" same_file "$inst/stixe/trillian.dtd" "$work/before-missing.dtd"
+
+# Random rows: each names one of its row's packs.
+for _ in 1 2; do
+    run_swaplin "$inst" /silent /random esin
+    check "random emoticons name an installed pack" \
+        grep -qE $'^\t<!ENTITY Emoticons SYSTEM "../../stixe/plugins/(Smileys|Yellow)/main.xml">$' \
+        <(plain "$inst/stixe/trillian.dtd")
+    check "random sounds name an installed pack" \
+        grep -qE $'^\t<!ENTITY Sounds SYSTEM "../../stixe/plugins/(Chimes|Birds)/main.xml">$' \
+        <(plain "$inst/stixe/trillian.dtd")
+    check "random interface names an installed pack" \
+        grep -qE $'^\t<!ENTITY INTERFACE SYSTEM "../../stixe/interface/(Default|Slim)/main.xml">$' \
+        <(plain "$inst/stixe/trillian.dtd")
+done
+check "every run left the restore copy alone" same_file "$inst/stixe/trillian.dtd.SWrestore" "$original"
+
+# The settings file beside the program drives a silent run too.
+printf '[Swaplin]\r\nsilent=1\r\nskin=Whistler\r\n' > "$inst/swaplin.ini"
+run_swaplin "$inst"
+check "the settings file's silent run applies its skin" \
+    grep -qxF "skin=$win\\skins\\Whistler\\" <(plain "$inst/users/Alice/trillian.ini")
+rm "$inst/swaplin.ini"
+
+finish
