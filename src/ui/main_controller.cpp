@@ -32,7 +32,8 @@ void MainController::initialise() {
     mirrorLists();
     const CurrentEntities entities = readCurrentEntities(platform_.files, state_.trillianDir.value_or(L""));
     initialSelection(platform_, state_, catalogue_, entities, activeProfile, *this);
-    if (closed_) return;
+    // The Profile row gets no selection-change command; the window shows its choice all the same.
+    view_.setListSelection(PackKind::Profile, catalogue_.list(PackKind::Profile).selectedIndex());
     fillCallerMessage();
     // Not built yet: the tooltips.
     if (state_.silent != 0) command(control::kOk, 0);

@@ -97,6 +97,8 @@ TEST_F(Controller, InteractivePreparation) {
     EXPECT_EQ(view.lists[PackKind::Emoticons], (std::vector<std::wstring>{L"Smileys", L"Yellow"}));
     EXPECT_EQ(view.lists[PackKind::Profile], (std::vector<std::wstring>{L"Alice", L"Bob"}));
     EXPECT_EQ(view.selections[PackKind::Skin], 1);  // Whistler, after Bluebird in the listing
+    EXPECT_EQ(view.selections[PackKind::Profile], 0);
+    EXPECT_EQ(view.selections[PackKind::Emoticons], 0);
     EXPECT_EQ(host.process.currentDirectory(), L"C:\\Trillian");
     EXPECT_EQ(state.clientVersion.major(), 3u);
     EXPECT_TRUE(host.desktop.messageBoxes.empty());
