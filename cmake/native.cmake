@@ -37,3 +37,12 @@ endif()
 
 add_executable(make_installation tools/make_installation.cpp)
 target_link_libraries(make_installation PRIVATE swaplin_test_support)
+
+# Fuzz targets (clang's libFuzzer): configure with -DSWAPLIN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++.
+option(SWAPLIN_FUZZ "Build the fuzz targets" OFF)
+if(SWAPLIN_FUZZ)
+    add_executable(fuzz_client_files fuzz/fuzz_client_files.cpp)
+    target_compile_options(fuzz_client_files PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(fuzz_client_files PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(fuzz_client_files PRIVATE swaplin_host)
+endif()

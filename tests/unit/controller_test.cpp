@@ -213,7 +213,9 @@ TEST_P(Restart, QuestionExitCommandWaitAndStart) {
         EXPECT_EQ(boxes[1].title, L"The Swaplin: Trillian timeout");
     }
     EXPECT_EQ(host.desktop.sentCommands.size(), c.commandSent ? 1u : 0u);
-    if (c.commandSent) EXPECT_EQ(host.desktop.sentCommands[0], (std::pair<WindowRef, std::uint32_t>{77, 40002}));
+    if (c.commandSent) {
+        EXPECT_EQ(host.desktop.sentCommands[0], (std::pair<WindowRef, std::uint32_t>{77, 40002}));
+    }
     EXPECT_EQ(host.process.sleptMilliseconds, c.slept);
     ASSERT_EQ(host.desktop.shellOpens.size(), c.started ? 1u : 0u);
     if (c.started) {

@@ -46,24 +46,35 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-// The names in a real directory, "." and ".." first, the rest in the order
-// of their names without case (as NTFS delivers them).
-std::vector<std::string> namesIn(const std::string& directory) {
-    std::vector<std::string> names;
+struct RealEntry {
+    std::wstring name;
+    std::string realName;
+    bool isDirectory;
+};
+
+// The entries of a real directory without "." and "..", in the order of
+// their names without case (as NTFS delivers them).
+std::vector<RealEntry> entriesIn(const std::string& directory) {
+    std::vector<std::pair<std::wstring, RealEntry>> keyed;
     if (DIR* dir = ::opendir(directory.c_str())) {
         while (dirent* entry = ::readdir(dir)) {
             std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
+            if (name == "." || name == "..") continue;
+            bool folder = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) folder = isDirectory(directory + "/" + name);
+            std::wstring wide = fromUtf8(name);
+            std::wstring key = wide;
+            for (auto& c : key) c = fold(c);
+            keyed.emplace_back(std::move(key), RealEntry{std::move(wide), std::move(name), folder});
         }
         ::closedir(dir);
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        std::wstring wa = fromUtf8(a), wb = fromUtf8(b);
-        for (std::size_t i = 0; i < wa.size() && i < wb.size(); ++i)
-            if (fold(wa[i]) != fold(wb[i])) return fold(wa[i]) < fold(wb[i]);
-        return wa.size() != wb.size() ? wa.size() < wb.size() : a < b;
-    });
-    return names;
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first != b.first ? a.first < b.first : a.second.realName < b.second.realName; });
+    std::vector<RealEntry> entries;
+    entries.reserve(keyed.size());
+    for (auto& entry : keyed) entries.push_back(std::move(entry.second));
+    return entries;
 }
 
 bool isDriveRoot(const std::wstring& full) { return full.size() == 3 && full[1] == L':' && full[2] == L'\\'; }
@@ -206,18 +217,30 @@ std::string HostFileSystem::resolve(const std::wstring& windowsPath) {
     bool parentExists = true;
     for (const auto& part : splitComponents(full.substr(2))) {
         std::string next;
-        if (parentExists) {
-            for (const auto& name : namesIn(real)) {
-                if (sameNameNoCase(fromUtf8(name), part)) {
-                    next = name;
-                    if (name == toUtf8(part)) break;  // an exact match wins over a folded one
+        const std::string exact = toUtf8(part);
+        if (parentExists && !exists(real + "/" + exact)) {
+            // Not there as written: look for the name without case.
+            for (const auto& entry : entriesIn(real)) {
+                if (sameNameNoCase(entry.name, part)) {
+                    next = entry.realName;
+                    break;
                 }
             }
         }
-        if (next.empty()) next = toUtf8(part);
+        if (next.empty()) next = exact;
         real += "/" + next;
         parentExists = parentExists && isDirectory(real);
     }
+    return real;
+}
+
+std::string HostFileSystem::literalPath(const std::wstring& windowsPath) {
+    std::wstring full = fullPath(windowsPath);
+    if (full.size() < 2 || full[1] != L':') return {};
+    auto drive = drives_.find(fold(full[0]));
+    if (drive == drives_.end()) return {};
+    std::string real = drive->second;
+    for (const auto& part : splitComponents(full.substr(2))) real += "/" + toUtf8(part);
     return real;
 }
 
@@ -235,7 +258,8 @@ std::optional<std::vector<DirectoryEntry>> HostFileSystem::listDirectory(const s
     std::wstring folder, last;
     splitLast(full, folder, last);
     if (last.empty()) return std::nullopt;
-    std::string realFolder = resolve(folder);
+    std::string realFolder = literalPath(folder);
+    if (!isDirectory(realFolder)) realFolder = resolve(folder);
     if (realFolder.empty() || !isDirectory(realFolder) || fails("list", folder)) return std::nullopt;
     std::vector<DirectoryEntry> found;
     auto consider = [&](const std::wstring& name, bool directory) {
@@ -246,7 +270,7 @@ std::optional<std::vector<DirectoryEntry>> HostFileSystem::listDirectory(const s
         consider(L".", true);
         consider(L"..", true);
     }
-    for (const auto& name : namesIn(realFolder)) consider(fromUtf8(name), isDirectory(realFolder + "/" + name));
+    for (const auto& entry : entriesIn(realFolder)) consider(entry.name, entry.isDirectory);
     if (found.empty()) return std::nullopt;  // FindFirstFileW fails on no match
     return found;
 }
@@ -274,16 +298,30 @@ std::optional<FileVersion> HostFileSystem::productVersion(const std::wstring& pa
 }
 
 std::optional<std::string> HostFileSystem::readFile(const std::wstring& path) {
-    std::string real = resolve(path);
-    if (real.empty() || !exists(real) || isDirectory(real) || fails("read", path)) return std::nullopt;
-    std::FILE* file = std::fopen(real.c_str(), "rb");
-    if (!file) return std::nullopt;
+    if (fails("read", path)) return std::nullopt;
+    // The name as written first; only when that is not there, without case.
+    int fd = -1;
+    std::string literal = literalPath(path);
+    if (!literal.empty()) fd = ::open(literal.c_str(), O_RDONLY);
+    if (fd < 0) {
+        std::string real = resolve(path);
+        if (real.empty()) return std::nullopt;
+        fd = ::open(real.c_str(), O_RDONLY);
+        if (fd < 0) return std::nullopt;
+    }
+    struct stat st {};
     std::string bytes;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-    std::fclose(file);
-    return bytes;
+    if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        for (ssize_t n; done < bytes.size() && (n = ::read(fd, bytes.data() + done, bytes.size() - done)) > 0;)
+            done += static_cast<std::size_t>(n);
+        bytes.resize(done);
+        ::close(fd);
+        return bytes;
+    }
+    ::close(fd);
+    return std::nullopt;
 }
 
 bool HostFileSystem::writeFile(const std::wstring& path, const std::string& bytes) {

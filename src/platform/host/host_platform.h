@@ -40,6 +40,9 @@ public:
     // components that do not exist are kept as written). Empty when the
     // drive is not mapped.
     std::string resolve(const std::wstring& windowsPath);
+    // The real path of a Windows path taken letter for letter, without
+    // looking at the disk: the quick first try of every lookup.
+    std::string literalPath(const std::wstring& windowsPath);
 
     // Fault injection: when set and it answers true for (operation, path),
     // that operation fails as the system call would. Operations: "read",

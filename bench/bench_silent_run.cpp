@@ -1,0 +1,129 @@
+// Benchmark, not a test: a whole silent run on the host layer against the
+// floor of the work it cannot avoid (listing the pack folders and reading
+// the first two lines of every desc.txt), for installations of 200, 2,000
+// and 20,000 packs with a DTD of realistic size. Prints times and peak memory.
+#include <dirent.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host/host_platform.h"
+#include "support/installation.h"
+#include "support/recording_view.h"
+#include "ui/main_controller.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace swaplin;
+
+// Spreads the packs over the four pack folders and the skins, as a large
+// collection would be.
+void layOut(const std::string& root, int packs) {
+    testing::InstallationBuilder builder(root, L"C:\\Trillian");
+    std::string lines = "client 3.1.0.0\n";
+    const char* kinds[] = {"emoticons", "sounds", "icons", "interface", "skin"};
+    for (int i = 0; i < packs; ++i) {
+        const std::string kind = kinds[i % 5];
+        const std::string name = "Pack" + std::to_string(i);
+        std::string second = kind == "emoticons" ? "Emoticons" : kind == "sounds" ? "Sounds" : "A pack of " + kind;
+        lines += "pack " + kind + "|" + name + "|" + name + " " + kind + "\\n" + second + "\\nmore text\\n";
+        lines += i % 7 == 0 ? "|main.dtd\n" : "\n";
+    }
+    // A DTD of realistic size: the pack entities among a few hundred other declarations.
+    std::string dtd = "<!-- Generated via Trillian Pro. -->\\r\\n";
+    for (int i = 0; i < 300; ++i)
+        dtd += "<!ENTITY % element" + std::to_string(i) + " SYSTEM \"../../stixe/elements/e" + std::to_string(i) +
+               ".dtd\">%element" + std::to_string(i) + ";\\r\\n";
+    dtd += "<!ENTITY Emoticons SYSTEM \"../../stixe/plugins/Pack0/main.xml\">\\r\\n"
+           "<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Pack1/main.xml\">\\r\\n"
+           "<!ENTITY ICONS SYSTEM \"../../stixe/icons/Pack2/main.xml\">\\r\\n"
+           "<!ENTITY INTERFACE SYSTEM \"../../stixe/interface/Pack3/main.xml\">\\r\\n";
+    lines += "dtd " + dtd + "\n";
+    lines += "profile Alice|Alice|C:\\Trillian\\skins\\Pack4\\\nprofile Bob\nactive 0\n";
+    builder.apply(lines);
+}
+
+// The whole silent run (preparation and apply), or with `apply` false the
+// preparation alone (the window's initialisation of an interactive run).
+double silentRun(const std::string& drive, bool apply = true) {
+    host::HostPlatform host;
+    host.files.mapDrive(L'C', drive);
+    host.files.setCurrentDirectoryUnchecked(L"C:\\Trillian");
+    AppState state;
+    state.silent = apply ? 1 : 0;
+    state.requestedEmoticons = L"Pack5 ";
+    state.requestedSkin = L"Pack9 ";
+    testing::RecordingView view;
+    auto start = Clock::now();
+    MainController controller(host.platform, state, view);
+    controller.initialise();
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (apply && !controller.closed()) std::fprintf(stderr, "the silent run did not finish\n");
+    return seconds;
+}
+
+// The floor: list the folders, read two lines of every desc.txt.
+double floorRun(const std::string& installation, std::size_t& packsSeen) {
+    auto start = Clock::now();
+    packsSeen = 0;
+    for (const char* folder : {"/stixe/plugins", "/stixe/icons", "/stixe/interface", "/skins"}) {
+        const std::string path = installation + folder;
+        DIR* dir = ::opendir(path.c_str());
+        if (!dir) continue;
+        while (dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] == '.') continue;
+            std::FILE* desc = std::fopen((path + "/" + entry->d_name + "/desc.txt").c_str(), "r");
+            if (!desc) continue;
+            char line[256];
+            if (std::fgets(line, sizeof line, desc) && std::fgets(line, sizeof line, desc)) ++packsSeen;
+            std::fclose(desc);
+        }
+        ::closedir(dir);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double best(int rounds, const std::function<double()>& run) {
+    double fastest = 1e9;
+    for (int i = 0; i < rounds; ++i) fastest = std::min(fastest, run());
+    return fastest;
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main() {
+    char pattern[] = "/tmp/swaplin-bench-XXXXXX";
+    const std::string drive = ::mkdtemp(pattern);
+    std::printf("%8s %14s %14s %14s %8s %16s\n", "packs", "silent run ms", "prepare ms", "floor ms", "ratio",
+                "peak memory KiB");
+    double previous = 0;
+    for (int packs : {200, 2000, 20000}) {
+        std::filesystem::remove_all(drive + "/Trillian");
+        layOut(drive + "/Trillian", packs);
+        std::size_t seen = 0;
+        // Both are timed warm (after one untimed pass), best of a few rounds.
+        floorRun(drive + "/Trillian", seen);
+        const double floor = best(5, [&] { return floorRun(drive + "/Trillian", seen); });
+        const double prepare = best(5, [&] { return silentRun(drive, false); });
+        const double run = best(5, [&] { return silentRun(drive); });
+        std::printf("%8d %14.2f %14.2f %14.2f %8.2f %16ld\n", packs, run * 1000, prepare * 1000, floor * 1000,
+                    run / floor, peakKilobytes());
+        if (previous > 0) std::printf("%8s growth from the previous size: x%.1f for x10 packs\n", "", run / previous);
+        previous = run;
+    }
+    std::filesystem::remove_all(drive);
+    return 0;
+}
