@@ -9,18 +9,10 @@
 #include <cstdio>
 
 #include "platform/host/host_platform.h"
+#include "platform/host/names.h"
 
 namespace swaplin::host {
 namespace {
-
-wchar_t fold(wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c; }
-
-bool sameNameNoCase(const std::wstring& a, const std::wstring& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i])) return false;
-    return true;
-}
 
 bool hasWildcards(const std::wstring& name) { return name.find_first_of(L"*?") != std::wstring::npos; }
 
@@ -183,7 +175,7 @@ std::wstring HostFileSystem::fullPath(const std::wstring& input) {
         drive = std::wstring{static_cast<wchar_t>(fold(path[0])), L':'};
         if (path.size() >= 3 && path[2] == L'\\') {
             rest = path.substr(2);
-        } else if (sameNameNoCase(drive, cwd.substr(0, 2))) {
+        } else if (sameNoCase(drive, cwd.substr(0, 2))) {
             rest = cwd.substr(2) + L"\\" + path.substr(2);  // drive-relative, same drive
         } else {
             rest = L"\\" + path.substr(2);
@@ -221,7 +213,7 @@ std::string HostFileSystem::resolve(const std::wstring& windowsPath) {
         if (parentExists && !exists(real + "/" + exact)) {
             // Not there as written: look for the name without case.
             for (const auto& entry : entriesIn(real)) {
-                if (sameNameNoCase(entry.name, part)) {
+                if (sameNoCase(entry.name, part)) {
                     next = entry.realName;
                     break;
                 }
@@ -263,7 +255,7 @@ std::optional<std::vector<DirectoryEntry>> HostFileSystem::listDirectory(const s
     if (realFolder.empty() || !isDirectory(realFolder) || fails("list", folder)) return std::nullopt;
     std::vector<DirectoryEntry> found;
     auto consider = [&](const std::wstring& name, bool directory) {
-        bool matches = hasWildcards(last) ? wildcardMatch(last, name) : sameNameNoCase(last, name);
+        bool matches = hasWildcards(last) ? wildcardMatch(last, name) : sameNoCase(last, name);
         if (matches) found.push_back({name, directory});
     };
     if (!isDriveRoot(folder)) {  // drive roots have no "." and ".." entries

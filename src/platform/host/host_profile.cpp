@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/host/host_platform.h"
+#include "platform/host/names.h"
 
 namespace swaplin::host {
 namespace {
@@ -22,17 +23,6 @@ std::wstring trimSpaces(const std::wstring& name) {
     std::size_t b = name.find_first_not_of(L' ');
     if (b == std::wstring::npos) return {};
     return name.substr(b, name.find_last_not_of(L' ') - b + 1);
-}
-
-bool sameNoCase(const std::wstring& a, const std::wstring& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        wchar_t x = a[i], y = b[i];
-        if (x >= L'a' && x <= L'z') x -= 32;
-        if (y >= L'a' && y <= L'z') y -= 32;
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // One physical line of the file, with its place in the decoded text.

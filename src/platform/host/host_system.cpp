@@ -1,22 +1,8 @@
 // The host layer's registry store, process and recorded desktop.
 #include "platform/host/host_platform.h"
+#include "platform/host/names.h"
 
 namespace swaplin::host {
-namespace {
-
-bool sameNoCase(const std::wstring& a, const std::wstring& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        wchar_t x = a[i], y = b[i];
-        if (x >= L'a' && x <= L'z') x -= 32;
-        if (y >= L'a' && y <= L'z') y -= 32;
-        if (x != y) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 void HostRegistry::set(RegistryRoot root, const std::wstring& key, const std::wstring& valueName,
                        const std::wstring& value, RegistryView view) {
     entries_.push_back({root, view, key, valueName, value});
