@@ -76,7 +76,7 @@ public:
     virtual bool copyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) = 0;
 
     // MoveFileExW with replace-existing and write-through: swaps a finished
-    // file in for another in one step.
+    // file in for another in one step. A read-only target is not replaced.
     virtual bool replaceFile(const std::wstring& replacement, const std::wstring& target) = 0;
 
     // DeleteFileW.

@@ -81,6 +81,14 @@ for _ in 1 2; do
 done
 check "every run left the restore copy alone" same_file "$inst/stixe/trillian.dtd.SWrestore" "$original"
 
+# A read-only DTD is left exactly as it was.
+cp "$inst/stixe/trillian.dtd" "$work/before-readonly.dtd"
+chmod a-w "$inst/stixe/trillian.dtd"
+run_swaplin "$inst" /silent /emote Smileys /sound Chimes
+check "a read-only DTD stays byte for byte" same_file "$inst/stixe/trillian.dtd" "$work/before-readonly.dtd"
+check "and no temporary file is left beside it" test ! -e "$inst/stixe/trillian.dtd.SWnew"
+chmod u+w "$inst/stixe/trillian.dtd"
+
 # The settings file beside the program drives a silent run too.
 printf '[Swaplin]\r\nsilent=1\r\nskin=Whistler\r\n' > "$inst/swaplin.ini"
 run_swaplin "$inst"

@@ -228,6 +228,14 @@ TEST_F(RewriteFiles, MissingDtdIsRebuiltFromAnEarlierBackup) {
     EXPECT_FALSE(exists(dtd + L".SWrestore"));
 }
 
+TEST_F(RewriteFiles, ReadOnlyDtdIsLeftAlone) {
+    writeFile(dtd, kClientDtd);
+    ASSERT_EQ(std::system(("chmod a-w '" + realPath(dtd) + "'").c_str()), 0);
+    rewrite();
+    EXPECT_EQ(readFile(dtd), kClientDtd);
+    EXPECT_FALSE(exists(dtd + L".SWnew"));
+}
+
 TEST_F(RewriteFiles, NothingToReadLeavesEverythingAlone) {
     makeFolder(L"C:\\Trillian\\stixe");
     rewrite();

@@ -335,6 +335,9 @@ bool HostFileSystem::replaceFile(const std::wstring& replacement, const std::wst
     std::string from = resolve(replacement), to = resolve(target);
     if (from.empty() || to.empty() || isDirectory(from) || isDirectory(to)) return false;
     if (fails("replace", target)) return false;
+    // A file without write permission stands for Windows' read-only attribute.
+    struct stat st {};
+    if (::stat(to.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) return false;
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 

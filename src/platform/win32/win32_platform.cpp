@@ -93,6 +93,13 @@ bool Win32FileSystem::copyFile(const std::wstring& from, const std::wstring& to,
 }
 
 bool Win32FileSystem::replaceFile(const std::wstring& replacement, const std::wstring& target) {
+    // Windows refuses to replace a read-only file; Wine lets root do it, so
+    // the attribute is honoured here explicitly.
+    DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
     return ::MoveFileExW(replacement.c_str(), target.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
