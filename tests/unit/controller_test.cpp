@@ -236,6 +236,22 @@ INSTANTIATE_TEST_SUITE_P(
                     100000},
         RestartCase{"never gone", 0, true, MessageBoxAnswer::Yes, -1, true, true, false, true, 100000}));
 
+TEST_F(Controller, TheClientWindowIsLookedUpBeforeAnythingIsWritten) {
+    clientRunning(0);
+    host.desktop.answers.push_back(MessageBoxAnswer::No);
+    start();
+    int lookupsAtFirstWrite = -1;
+    host.files.failWhen = [&](const std::string& operation, const std::wstring&) {
+        if (lookupsAtFirstWrite < 0 && operation != "read" && operation != "list")
+            lookupsAtFirstWrite = host.desktop.windowLookups;
+        return false;
+    };
+    host.desktop.windowLookups = 0;
+    controller->command(control::kOk, 0);
+    EXPECT_EQ(lookupsAtFirstWrite, 1);
+    EXPECT_EQ(host.desktop.messageBoxes.size(), 1u);  // the question, since the client was there
+}
+
 TEST_F(Controller, RestartHidesTheWindowBeforeCommandingTheClient) {
     clientRunning(0);
     host.desktop.answers.push_back(MessageBoxAnswer::Yes);

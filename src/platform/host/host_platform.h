@@ -159,6 +159,7 @@ public:
     std::vector<RecordedShellOpen> shellOpens;
     // Top-level windows by class name (a test opens and closes them).
     std::map<std::wstring, WindowRef> windows;
+    int windowLookups = 0;
     std::vector<std::pair<WindowRef, std::uint32_t>> sentCommands;
     std::function<void(WindowRef, std::uint32_t)> onCommand;
 

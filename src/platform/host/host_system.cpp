@@ -50,6 +50,7 @@ void HostDesktop::shellOpen(const std::wstring& file, const std::wstring& parame
 }
 
 WindowRef HostDesktop::findTopLevelWindow(const std::wstring& className) {
+    ++windowLookups;
     for (const auto& [name, window] : windows)
         if (sameNoCase(name, className)) return window;
     return 0;
