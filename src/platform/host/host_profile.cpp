@@ -55,7 +55,7 @@ Document parse(const std::string& bytes) {
         for (unsigned char b : bytes) doc.text += static_cast<wchar_t>(b);  // the ANSI code page
     }
     const std::wstring& t = doc.text;
-    std::size_t start = doc.utf16 ? 0 : 0;
+    std::size_t start = 0;
     while (start < t.size()) {
         Line line;
         line.begin = start;

@@ -7,12 +7,6 @@
 #include "platform/win32/windows_api.h"
 
 namespace swaplin::win32 {
-namespace {
-
-const wchar_t* orNull(const std::wstring& text) { return text.c_str(); }
-
-}  // namespace
-
 bool runningUnderWine() {
     HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
     return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
@@ -120,7 +114,7 @@ ProfileText Win32ProfileFiles::readString(const std::wstring& file, const std::w
     ProfileText result;
     if (bufferChars == 0) return result;
     std::vector<wchar_t> buffer(bufferChars, L'\0');
-    result.count = ::GetPrivateProfileStringW(section.c_str(), key.c_str(), orNull(defaultText), buffer.data(),
+    result.count = ::GetPrivateProfileStringW(section.c_str(), key.c_str(), defaultText.c_str(), buffer.data(),
                                               bufferChars, file.c_str());
     result.text.assign(buffer.data(), std::min<std::uint32_t>(result.count, bufferChars - 1));
     return result;
