@@ -200,12 +200,16 @@ std::wstring HostFileSystem::fullPath(const std::wstring& input) {
     return full;
 }
 
-std::string HostFileSystem::resolve(const std::wstring& windowsPath) {
-    std::wstring full = fullPath(windowsPath);
+std::string HostFileSystem::driveFolder(const std::wstring& full) const {
     if (full.size() < 2 || full[1] != L':') return {};
     auto drive = drives_.find(fold(full[0]));
-    if (drive == drives_.end()) return {};
-    std::string real = drive->second;
+    return drive == drives_.end() ? std::string() : drive->second;
+}
+
+std::string HostFileSystem::resolve(const std::wstring& windowsPath) {
+    const std::wstring full = fullPath(windowsPath);
+    std::string real = driveFolder(full);
+    if (real.empty()) return {};
     bool parentExists = true;
     for (const auto& part : splitComponents(full.substr(2))) {
         std::string next;
@@ -227,11 +231,9 @@ std::string HostFileSystem::resolve(const std::wstring& windowsPath) {
 }
 
 std::string HostFileSystem::literalPath(const std::wstring& windowsPath) {
-    std::wstring full = fullPath(windowsPath);
-    if (full.size() < 2 || full[1] != L':') return {};
-    auto drive = drives_.find(fold(full[0]));
-    if (drive == drives_.end()) return {};
-    std::string real = drive->second;
+    const std::wstring full = fullPath(windowsPath);
+    std::string real = driveFolder(full);
+    if (real.empty()) return {};
     for (const auto& part : splitComponents(full.substr(2))) real += "/" + toUtf8(part);
     return real;
 }

@@ -62,6 +62,8 @@ public:
     std::wstring windowsDirectory() override { return windowsDirectory_; }
 
 private:
+    // The real folder mapped to the drive of a full path; empty when unmapped.
+    std::string driveFolder(const std::wstring& full) const;
     bool fails(const char* operation, const std::wstring& path) {
         return failWhen && failWhen(operation, path);
     }
