@@ -7,7 +7,7 @@ set(SWAPLIN_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 add_library(swaplin_win32 STATIC src/platform/win32/win32_platform.cpp)
 target_link_libraries(swaplin_win32 PUBLIC swaplin_core version shell32 user32 gdi32 comctl32)
 
-add_executable(swaplin WIN32 src/platform/win32/main.cpp src/platform/win32/main_dialog.cpp res/swaplin.rc)
+add_executable(swaplin WIN32 src/win32/main.cpp src/win32/main_dialog.cpp res/swaplin.rc)
 target_link_libraries(swaplin PRIVATE swaplin_win32)
 target_link_options(swaplin PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
 

@@ -5,9 +5,9 @@
 #include "app/app_state.h"
 #include "platform/platform.h"
 
-namespace swaplin::win32 {
+namespace swaplin::window {
 
 // Runs the dialog (no owner window) until it has closed.
 void runMainDialog(Platform& platform, AppState& state);
 
-}  // namespace swaplin::win32
+}  // namespace swaplin::window

@@ -4,9 +4,9 @@
 
 #include "app/app_state.h"
 #include "app/startup.h"
-#include "platform/win32/main_dialog.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/windows_api.h"
+#include "win32/main_dialog.h"
 
 namespace {
 
@@ -27,6 +27,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     swaplin::win32::Win32Platform system;
     swaplin::AppState state;
     return swaplin::runStartup(system.platform, commandLineArguments(), state, [&](swaplin::AppState& started) {
-        swaplin::win32::runMainDialog(system.platform, started);
+        swaplin::window::runMainDialog(system.platform, started);
     });
 }

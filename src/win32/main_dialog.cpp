@@ -1,9 +1,9 @@
-#include "platform/win32/main_dialog.h"
+#include "win32/main_dialog.h"
 
 #include "platform/win32/windows_api.h"
 #include "ui/main_controller.h"
 
-namespace swaplin::win32 {
+namespace swaplin::window {
 namespace {
 
 constexpr int kDialogTemplate = 1000;
@@ -106,4 +106,4 @@ void runMainDialog(Platform& platform, AppState& state) {
     }
 }
 
-}  // namespace swaplin::win32
+}  // namespace swaplin::window
