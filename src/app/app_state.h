@@ -57,6 +57,19 @@ std::wstring titleWithVersion(const std::wstring& title);
 // The web page address with its query, version=3.1.05&date=(2005.10.11).
 std::wstring webPageAddress();
 
+// The process's exit code: 0 when the run did what was asked (or handed it
+// over to a newer add-on copy), otherwise why it did not, so that a skin or
+// script that started the program can tell whether the switch happened.
+enum class ExitCode : int {
+    Done = 0,
+    SystemRefused = 1,         // Windows 98 / ME
+    InstallationNotFound = 2,  // no Trillian installation
+    ClientTooOld = 3,          // a client before 2.0
+    OldVersion = 4,            // the settings file's minimum version is not met
+    NotWritten = 5,            // the DTD or the profile's skin was left unchanged
+    NothingToRestore = 6,      // /restore without a restore copy
+};
+
 struct AppState {
     std::optional<std::wstring> requestedInterface;
     std::optional<std::wstring> requestedIcons;
@@ -82,9 +95,14 @@ struct AppState {
     std::optional<std::wstring> interfaceTip;
     std::optional<std::wstring> skinTip;
     std::optional<std::wstring> skinToolPath;
+    // The first failure of the run decides the exit code.
+    ExitCode exitCode = ExitCode::Done;
 
     RowStatus& status(PackKind kind) { return rowStatus[rowIndex(kind)]; }
     RowStatus status(PackKind kind) const { return rowStatus[rowIndex(kind)]; }
+    void fail(ExitCode code) {
+        if (exitCode == ExitCode::Done) exitCode = code;
+    }
 };
 
 }  // namespace swaplin

@@ -145,7 +145,8 @@ int runStartup(Platform& platform, const std::vector<std::wstring>& arguments, A
     if (platform.process.osMajorVersion() < 5) {
         platform.desktop.messageBox(L"Swaplin is not supported on windows 98 / ME.", L"Swaplin",
                                     MessageBoxButtons::Ok, MessageBoxIcon::None);
-        return 0;
+        state.fail(ExitCode::SystemRefused);
+        return static_cast<int>(state.exitCode);
     }
     state.selfPath = selfPathFromArgument0(arguments.empty() ? std::wstring() : arguments[0]);
     state.randomLetters.clear();
@@ -156,7 +157,7 @@ int runStartup(Platform& platform, const std::vector<std::wstring>& arguments, A
     }
     toLowerAscii(state.randomLetters);
     runDialog(state);
-    return 0;
+    return static_cast<int>(state.exitCode);
 }
 
 }  // namespace swaplin

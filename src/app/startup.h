@@ -31,7 +31,8 @@ std::wstring settingsFilePath(const std::wstring& name, const std::wstring& curr
 // Fills what the command line left unset from the settings file.
 void readSettingsFile(ProfileFiles& profiles, const std::wstring& path, AppState& state);
 
-// The whole start-up. `runDialog` runs the main window modally. Always 0.
+// The whole start-up. `runDialog` runs the main window modally. Returns the
+// process's exit code, `state.exitCode`.
 int runStartup(Platform& platform, const std::vector<std::wstring>& arguments, AppState& state,
                const std::function<void(AppState&)>& runDialog);
 

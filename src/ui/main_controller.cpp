@@ -21,12 +21,18 @@ MainController::MainController(Platform& platform, AppState& state, View& view)
     : platform_(platform), state_(state), view_(view) {}
 
 void MainController::initialise() {
-    if (!locateInstallation(platform_, state_)) return close();
+    if (!locateInstallation(platform_, state_)) {
+        state_.fail(ExitCode::InstallationNotFound);
+        return close();
+    }
     view_.setControlText(control::kTitle, titleWithVersion(view_.controlText(control::kTitle)));
     // Not built yet: the add-on copy check and the minimum-version gate,
     // which may end the run here before the window ever shows.
     setUpWindow();
-    if (!checkClientVersion(platform_, state_)) return close();
+    if (!checkClientVersion(platform_, state_)) {
+        state_.fail(ExitCode::ClientTooOld);
+        return close();
+    }
 
     const auto activeProfile = scanPacks(platform_, state_, catalogue_);
     mirrorLists();

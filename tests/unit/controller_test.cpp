@@ -166,6 +166,7 @@ TEST_F(Controller, InstallationNotFoundClosesBeforeShowing) {
     ASSERT_EQ(host.desktop.messageBoxes.size(), 1u);
     EXPECT_EQ(host.desktop.messageBoxes[0].text, L"Unable to find Trillian installation, quitting.");
     EXPECT_EQ(view.texts[1200], L"The Swaplin");  // stopped before the title text
+    EXPECT_EQ(state.exitCode, ExitCode::InstallationNotFound);
 }
 
 TEST_F(Controller, OldClientClosesAfterTheWindowShows) {
@@ -177,6 +178,7 @@ TEST_F(Controller, OldClientClosesAfterTheWindowShows) {
     EXPECT_EQ(host.desktop.messageBoxes[0].text,
               L"The Swaplin only works with Trillian versions 2.0 and above, quitting.");
     EXPECT_EQ(readFile(L"C:\\Trillian\\stixe\\trillian.dtd.bak"), "<missing>");
+    EXPECT_EQ(state.exitCode, ExitCode::ClientTooOld);
 }
 
 struct RestartCase {

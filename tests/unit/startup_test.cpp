@@ -118,10 +118,11 @@ protected:
         host.files.setCurrentDirectoryUnchecked(L"C:\\Work");
         AppState state;
         dialogRan = false;
-        runStartup(platform, split(arguments), state, [&](AppState&) { dialogRan = true; });
+        exitCode = runStartup(platform, split(arguments), state, [&](AppState&) { dialogRan = true; });
         return state;
     }
     bool dialogRan = false;
+    int exitCode = -1;
 };
 
 TEST_F(SettingsFile, FillsOnlyWhatTheCommandLineLeftUnset) {
@@ -129,6 +130,7 @@ TEST_F(SettingsFile, FillsOnlyWhatTheCommandLineLeftUnset) {
                        "[Swaplin]\r\nskin=Y\r\nicons=I\r\nemotes=\r\nnoupdate=1\r\nnorestart=3\r\nsilent=1\r\n"
                        "interface=N\r\nsounds=S\r\nprofile=P\r\ncaller=C\r\nrandom=ESXYZ\r\n");
     EXPECT_TRUE(dialogRan);
+    EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(s.requestedSkin, L"X");
     EXPECT_EQ(s.requestedIcons, L"I");
     EXPECT_FALSE(s.requestedEmoticons.has_value());  // an empty value sets nothing
@@ -199,6 +201,7 @@ TEST_F(SettingsFile, OldSystemIsRefusedBeforeAnythingElse) {
     EXPECT_EQ(host.desktop.messageBoxes[0].text, L"Swaplin is not supported on windows 98 / ME.");
     EXPECT_EQ(host.desktop.messageBoxes[0].title, L"Swaplin");
     EXPECT_EQ(host.desktop.messageBoxes[0].icon, MessageBoxIcon::None);
+    EXPECT_EQ(exitCode, static_cast<int>(ExitCode::SystemRefused));
 }
 
 }  // namespace
