@@ -12,7 +12,7 @@ cp "$inst/stixe/trillian.dtd" "$work/original.dtd"
 open_status_window "$inst"
 check "the window shows" kill -0 "$status_window_pid"
 sleep 1  # let it paint
-check "its geometry can be read" read_geometry 3004 3005 3006 3007 3008 3009 2000
+check "its geometry can be read" read_geometry 3004 3005 3006 3007 3008 3009 2000 1200
 xdotool mousemove 0 767  # away from the window: no hover, no tip
 sleep 0.5
 import -window root "$work/shot.png"
@@ -79,6 +79,15 @@ icon_pixels() {
 }
 check "the window's icon shows the blue pack" at_least "$(icon_pixels $((0xff265ccc)))" 50
 check "and the orange one" at_least "$(icon_pixels $((0xfff28e1c)))" 50
+
+# The pointer: a hand over the title link, the arrow again elsewhere.
+pointer_over() {  # x y: moves there and prints the pointer's name once it settles
+    xdotool mousemove "$1" "$2" sleep 0.3 mousemove $(($1 + 1)) "$2" sleep 0.5
+    python3 "$(dirname "$0")/pointer_name.py"
+}
+read -r tx ty tw th _ <<<"$rect_1200"
+check "the pointer is a hand over the title" is "$(pointer_over $((tx + tw / 2)) $((ty + th / 2)))" hand2
+check "and an arrow again over a list" is "$(pointer_over $((client_x + client_w / 2)) $((ty + th + 90)))" left_ptr
 
 # The OK button's tooltip: the pointer leaves and comes back until it shows.
 read -r ok_x ok_y ok_w ok_h _ <<<"$rect_2000"
