@@ -118,10 +118,8 @@ MainController::ColourAnswer MainController::colourRequest(int controlId) {
     const ColourDecision decision = staticColours(state_, controlId);
     if (!decision.coloured || closed_) return {};
     // At most one colour brush lives: the one handed out last.
-    if (!decision.colours) {
-        view_.release(DrawingObject::ColourBrush);
-        return {};
-    }
+    view_.release(DrawingObject::ColourBrush);
+    if (!decision.colours) return {};
     return {view_.newColourBrush(decision.colours->background), decision.colours};
 }
 

@@ -51,7 +51,7 @@ public:
     virtual void setWindowIcon(int iconId) = 0;
     // Creates the title font at the screen's resolution and gives it to control `id`, redrawing it.
     virtual void setTitleFont(int id, const FontFace& font) = 0;
-    // Releases the colour brush, if any, and creates one of `colour` in its place.
+    // Creates the colour brush, of `colour`; the one before must have been released.
     virtual BrushRef newColourBrush(Rgb colour) = 0;
     // Releases a drawing object if it exists, and forgets it.
     virtual void release(DrawingObject object) = 0;

@@ -35,7 +35,6 @@ void WindowFace::setTitleFont(HWND dialog, int id, const FontFace& font) {
 }
 
 HBRUSH WindowFace::newColourBrush(Rgb colour) {
-    release(DrawingObject::ColourBrush);
     colourBrush_ = ::CreateSolidBrush(colourRef(colour));
     return colourBrush_;
 }

@@ -17,7 +17,6 @@ RecordingView::RecordingView() {
 }
 
 BrushRef RecordingView::newColourBrush(Rgb colour) {
-    release(DrawingObject::ColourBrush);
     brush = colour;
     ++brushesLive;
     if (brushesLive > mostBrushesLive) mostBrushesLive = brushesLive;

@@ -58,8 +58,8 @@ public:
     int windowIcon = 0;
     int titleFontControl = 0;
     std::optional<FontFace> titleFont;
-    std::optional<Rgb> brush;  // the one live colour brush
-    int brushesLive = 0;
+    std::optional<Rgb> brush;  // the colour brush made last, while it lives
+    int brushesLive = 0;       // brushes made and not released
     int mostBrushesLive = 0;
     BrushRef lastBrush = 0;
     // The title's class cursor; whether the hand cursor can be loaded.
