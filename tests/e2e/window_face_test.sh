@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window's face under Wine: the white band and the banner, the status
-# colours of the rows, the OK button's tooltip, and Escape doing nothing.
+# colours of the rows, the icon, the hand over the title, the tooltips, the
+# manifest, and Escape doing nothing.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/status_window.sh"
 start_display
@@ -9,16 +10,13 @@ inst="$work/inst"
 make_standard_installation "$inst"
 cp "$inst/stixe/trillian.dtd" "$work/original.dtd"
 
-open_status_window "$inst"
-check "the window shows" kill -0 "$status_window_pid"
+check "the window shows" open_status_window "$inst"
 sleep 1  # let it paint
 check "its geometry can be read" read_geometry 3004 3005 3006 3007 3008 3009 2000 1200
 xdotool mousemove 0 767  # away from the window: no hover, no tip
 sleep 0.5
 import -window root "$work/shot.png"
 
-# The colour of screen pixel (x, y) as "r,g,b".
-pixel() { convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:-; }
 # How many pixels of colour "r,g,b" ($1) the screen rectangle X Y W H holds.
 count_colour() {
     local hex
@@ -89,24 +87,31 @@ read -r tx ty tw th _ <<<"$rect_1200"
 check "the pointer is a hand over the title" is "$(pointer_over $((tx + tw / 2)) $((ty + th / 2)))" hand2
 check "and an arrow again over a list" is "$(pointer_over $((client_x + client_w / 2)) $((ty + th + 90)))" left_ptr
 
-# The OK button's tooltip: the pointer leaves and comes back until it shows.
-read -r ok_x ok_y ok_w ok_h _ <<<"$rect_2000"
-ok_tip() {
-    local deadline=$((SECONDS + 20))
+# Tooltips: the pointer leaves the control and comes back until the tip
+# shows (a tip may take seconds to appear under Wine).
+tip_shows() {  # x y text
+    local deadline=$((SECONDS + 20)) waited
     while ((SECONDS < deadline)); do
         xdotool mousemove $((client_x + 3)) $((client_y + client_h / 2)) sleep 0.3 \
-            mousemove $((ok_x + ok_w / 2)) $((ok_y + ok_h / 2)) sleep 0.2 \
-            mousemove $((ok_x + ok_w / 2 + 1)) $((ok_y + ok_h / 2))
-        local waited
+            mousemove "$1" "$2" sleep 0.2 mousemove $(($1 + 1)) "$2"
         for waited in 1 2 3 4 5 6 7 8; do
             sleep 0.5
-            if probe tips | grep -qxF "tip Save settings and exit Swaplin"; then return 0; fi
+            if probe tips | grep -qxF "tip $3"; then return 0; fi
         done
     done
     probe tips >&2
     return 1
 }
-check "pointing at OK shows \"Save settings and exit Swaplin\"" ok_tip
+read -r ok_x ok_y ok_w ok_h _ <<<"$rect_2000"
+check "pointing at OK shows \"Save settings and exit Swaplin\"" \
+    tip_shows $((ok_x + ok_w / 2)) $((ok_y + ok_h / 2)) "Save settings and exit Swaplin"
+check "pointing at the title shows \"Visit The Swaplin's webpage\"" \
+    tip_shows $((tx + tw / 2)) $((ty + th / 2)) "Visit The Swaplin's webpage"
+
+# The program carries its manifest: common controls 6, under which the
+# tooltips above showed, and the supported systems from Vista to 11.
+check "the manifest is embedded" grep -qa 'Microsoft.Windows.Common-Controls' "$SWAPLIN_EXE"
+check "with five supported systems" is "$(grep -ao 'supportedOS Id' "$SWAPLIN_EXE" | wc -l)" 5
 
 # Escape does nothing; Cancel then ends the run without writing.
 xdotool windowfocus "$id" 2>/dev/null || true
