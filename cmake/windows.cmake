@@ -7,7 +7,11 @@ set(SWAPLIN_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 add_library(swaplin_win32 STATIC src/platform/win32/win32_platform.cpp)
 target_link_libraries(swaplin_win32 PUBLIC swaplin_core version shell32 user32 gdi32 comctl32)
 
-add_executable(swaplin WIN32 src/win32/main.cpp src/win32/main_dialog.cpp res/swaplin.rc)
+add_executable(swaplin WIN32 src/win32/main.cpp src/win32/main_dialog.cpp src/win32/window_face.cpp
+    src/win32/tooltips.cpp res/swaplin.rc)
+# windres reads these through the script; a change to them rebuilds it.
+set_source_files_properties(res/swaplin.rc PROPERTIES OBJECT_DEPENDS
+    "${CMAKE_SOURCE_DIR}/res/banner.bmp;${CMAKE_SOURCE_DIR}/res/swaplin.ico;${CMAKE_SOURCE_DIR}/res/swaplin.manifest")
 target_link_libraries(swaplin PRIVATE swaplin_win32)
 target_link_options(swaplin PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
 
@@ -41,11 +45,16 @@ foreach(version 1.9.0.0 2.0.0.0 3.1.0.0)
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/standin/${version})
 endforeach()
 
+# Reads the running window's geometry and tooltips for the end-to-end tests.
+add_executable(window_face_probe tests/e2e/window_face_probe.cpp)
+target_link_options(window_face_probe PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
+
 # End-to-end tests of the real programs under Wine and Xvfb. They use the
 # native build's fixture builder, so the native preset is built first.
 set(SWAPLIN_E2E_ENVIRONMENT
     "SWAPLIN_EXE=$<TARGET_FILE:swaplin>"
     "STANDIN_DIR=${CMAKE_BINARY_DIR}/standin"
+    "WINDOW_FACE_PROBE=$<TARGET_FILE:window_face_probe>"
     "MAKE_INSTALLATION=${CMAKE_SOURCE_DIR}/build/native/make_installation")
 file(GLOB SWAPLIN_E2E_TESTS CONFIGURE_DEPENDS tests/e2e/*_test.sh)
 foreach(script ${SWAPLIN_E2E_TESTS})

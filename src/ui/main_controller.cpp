@@ -5,6 +5,7 @@
 #include "catalogue/dtd_reader.h"
 #include "catalogue/pack_scan.h"
 #include "client/locator.h"
+#include "ui/tooltips.h"
 
 namespace swaplin {
 namespace {
@@ -41,14 +42,16 @@ void MainController::initialise() {
     // The Profile row gets no selection-change command; the window shows its choice all the same.
     view_.setListSelection(PackKind::Profile, catalogue_.list(PackKind::Profile).selectedIndex());
     fillCallerMessage();
-    // Not built yet: the tooltips.
+    view_.createTooltips();
     if (state_.silent != 0) command(control::kOk, 0);
 }
 
 void MainController::setUpWindow() {
     view_.showWindow(state_.silent == 0);
     for (int id : {2507, 2504, 2505, 2508, 2506, control::kWideSize, control::kNarrowSize}) view_.showControl(id, false);
-    // Not built yet: the banner bitmap, the window icon and the title font.
+    view_.loadBanner(kBannerBitmap);
+    view_.setWindowIcon(kIconGroup);
+    view_.setTitleFont(control::kTitle, kTitleFont);
 }
 
 void MainController::mirrorLists() {
@@ -103,9 +106,38 @@ void MainController::close() {
     for (PackKind kind : {PackKind::Emoticons, PackKind::Sounds, PackKind::Skin, PackKind::Icons, PackKind::Interface,
                           PackKind::Profile})
         catalogue_.list(kind).releaseAll();
+    view_.removeTooltipHook();
     view_.destroy();
+    for (DrawingObject object : {DrawingObject::ColourBrush, DrawingObject::TitleFont, DrawingObject::Banner})
+        view_.release(object);
     state_.selfPath.reset();
     state_.trillianDir.reset();
 }
+
+MainController::ColourAnswer MainController::colourRequest(int controlId) {
+    const ColourDecision decision = staticColours(state_, controlId);
+    if (!decision.coloured || closed_) return {};
+    // At most one colour brush lives: the one handed out last.
+    view_.release(DrawingObject::ColourBrush);
+    if (!decision.colours) return {};
+    return {view_.newColourBrush(decision.colours->background), decision.colours};
+}
+
+bool MainController::pointerOver(int controlId) {
+    // The cursor belongs to the class that the title shares with every static
+    // text, so the arrow must come back once the pointer has left the title.
+    if (controlId == control::kTitle && view_.setTitleCursor(PointerShape::Hand)) {
+        handCursor_ = true;
+        return true;
+    }
+    if (handCursor_) {
+        view_.setTitleCursor(PointerShape::Arrow);
+        handCursor_ = false;
+        return true;
+    }
+    return false;
+}
+
+std::wstring MainController::tipText(int controlId) const { return swaplin::tipText(state_, controlId); }
 
 }  // namespace swaplin

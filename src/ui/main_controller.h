@@ -23,6 +23,19 @@ public:
     // WM_CLOSE: releases the lists, destroys the window, ends the loop.
     void close();
 
+    // WM_CTLCOLORSTATIC from control `controlId`: the brush to return (0 for
+    // the default colours) and the colours to draw the control with.
+    struct ColourAnswer {
+        BrushRef brush = 0;
+        std::optional<StaticColours> colours;
+    };
+    ColourAnswer colourRequest(int controlId);
+    // WM_SETCURSOR over control `controlId` (0 when not over a control):
+    // true when it changed the title's class cursor.
+    bool pointerOver(int controlId);
+    // TTN_GETDISPINFOW: the tip of control `controlId`.
+    std::wstring tipText(int controlId) const;
+
     bool closed() const { return closed_; }
     const Catalogue& catalogue() const { return catalogue_; }
 
@@ -41,6 +54,7 @@ private:
     View& view_;
     Catalogue catalogue_;
     bool closed_ = false;
+    bool handCursor_ = false;  // the title's class cursor is the hand
 };
 
 }  // namespace swaplin

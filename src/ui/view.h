@@ -2,10 +2,12 @@
 // it over the real controls; tests drive the logic with a recording view.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
+#include "ui/window_face.h"
 
 namespace swaplin {
 
@@ -22,6 +24,12 @@ constexpr int kNarrowSize = 2012;
 
 constexpr int kSelectionChange = 1;  // CBN_SELCHANGE
 
+// A brush the view made, as the window procedure returns it (0: none).
+using BrushRef = std::uintptr_t;
+
+// The drawing objects the window keeps while it lives.
+enum class DrawingObject { ColourBrush, TitleFont, Banner };
+
 class View {
 public:
     virtual ~View() = default;
@@ -36,6 +44,25 @@ public:
     virtual void setListSelection(PackKind kind, int index) = 0;
     // Destroys the window and ends the dialog's message loop with exit code 0.
     virtual void destroy() = 0;
+
+    // Loads bitmap `bitmapId` as the banner, releasing a banner loaded before.
+    virtual void loadBanner(int bitmapId) = 0;
+    // Sets icon group `iconId`, at the system's icon size, as the window's small and big icon.
+    virtual void setWindowIcon(int iconId) = 0;
+    // Creates the title font at the screen's resolution and gives it to control `id`, redrawing it.
+    virtual void setTitleFont(int id, const FontFace& font) = 0;
+    // Creates the colour brush, of `colour`; the one before must have been released.
+    virtual BrushRef newColourBrush(Rgb colour) = 0;
+    // Releases a drawing object if it exists, and forgets it.
+    virtual void release(DrawingObject object) = 0;
+    // Makes `shape` the class cursor of the title's window class; false when
+    // that cursor could not be loaded (nothing changes then).
+    virtual bool setTitleCursor(PointerShape shape) = 0;
+    // Creates the tooltip window with a tool for every control, and the
+    // message hook that relays the mouse to it.
+    virtual void createTooltips() = 0;
+    // Removes the message hook, if there is one.
+    virtual void removeTooltipHook() = 0;
 };
 
 }  // namespace swaplin

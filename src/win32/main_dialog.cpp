@@ -2,6 +2,8 @@
 
 #include "platform/win32/windows_api.h"
 #include "ui/main_controller.h"
+#include "win32/tooltips.h"
+#include "win32/window_face.h"
 
 namespace swaplin::window {
 namespace {
@@ -42,9 +44,19 @@ public:
         ::DestroyWindow(dialog_);
         ::PostQuitMessage(0);
     }
+    void loadBanner(int bitmapId) override { face_.loadBanner(dialog_, bitmapId); }
+    void setWindowIcon(int iconId) override { face_.setWindowIcon(dialog_, iconId); }
+    void setTitleFont(int id, const FontFace& font) override { face_.setTitleFont(dialog_, id, font); }
+    BrushRef newColourBrush(Rgb colour) override { return reinterpret_cast<BrushRef>(face_.newColourBrush(colour)); }
+    void release(DrawingObject object) override { face_.release(object); }
+    bool setTitleCursor(PointerShape shape) override { return face_.setTitleCursor(dialog_, shape); }
+    void createTooltips() override { window::createTooltips(dialog_); }
+    void removeTooltipHook() override { window::removeTooltipHook(); }
+    const WindowFace& face() const { return face_; }
 
 private:
     HWND dialog_ = nullptr;
+    WindowFace face_;
 };
 
 struct DialogContext {
@@ -83,6 +95,21 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
         }
         case WM_CLOSE:
             context->controller.close();
+            return 0;
+        case WM_PAINT:
+            context->view.face().paintBannerBand(dialog);
+            return 0;
+        case WM_SETCURSOR: {
+            HWND over = reinterpret_cast<HWND>(wParam);
+            return context->controller.pointerOver(::IsChild(dialog, over) ? ::GetDlgCtrlID(over) : 0);
+        }
+        case WM_CTLCOLORSTATIC: {
+            const auto answer = context->controller.colourRequest(::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
+            if (answer.colours) useColours(reinterpret_cast<HDC>(wParam), *answer.colours);
+            return static_cast<INT_PTR>(answer.brush);
+        }
+        case WM_NOTIFY:
+            answerTipRequest(lParam, [context](int id) { return context->controller.tipText(id); });
             return 0;
         default:
             return FALSE;

@@ -16,4 +16,29 @@ RecordingView::RecordingView() {
              {3000, L"%skin%\nwants to change skinpacks as shown"}};
 }
 
+BrushRef RecordingView::newColourBrush(Rgb colour) {
+    brush = colour;
+    ++brushesLive;
+    if (brushesLive > mostBrushesLive) mostBrushesLive = brushesLive;
+    return lastBrush = static_cast<BrushRef>(0x1000 + ++brushesMade);
+}
+
+void RecordingView::release(DrawingObject object) {
+    switch (object) {
+        case DrawingObject::ColourBrush:
+            if (brush) --brushesLive;
+            brush.reset();
+            return;
+        case DrawingObject::TitleFont: titleFont.reset(); return;
+        case DrawingObject::Banner: banner = 0; return;
+    }
+}
+
+bool RecordingView::setTitleCursor(PointerShape shape) {
+    if (shape == PointerShape::Hand && !handCursorLoads) return false;
+    titleCursor = shape;
+    ++cursorChanges;
+    return true;
+}
+
 }  // namespace swaplin::testing

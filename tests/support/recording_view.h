@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,20 @@ public:
         selectionLog.push_back(kind);
     }
     void destroy() override { ++destroyed; }
+    void loadBanner(int bitmapId) override {
+        banner = bitmapId;
+        ++bannersLoaded;
+    }
+    void setWindowIcon(int iconId) override { windowIcon = iconId; }
+    void setTitleFont(int id, const FontFace& font) override {
+        titleFontControl = id;
+        titleFont = font;
+    }
+    BrushRef newColourBrush(Rgb colour) override;
+    void release(DrawingObject object) override;
+    bool setTitleCursor(PointerShape shape) override;
+    void createTooltips() override { tooltipsCreatedWhenDestroyed.push_back(destroyed); }
+    void removeTooltipHook() override { ++hookRemovals; }
 
     bool windowVisible = false;
     std::vector<bool> windowShownCalls;
@@ -36,6 +51,25 @@ public:
     std::map<PackKind, int> selections;
     std::vector<PackKind> selectionLog;
     int destroyed = 0;
+
+    // Pictures, font and brushes: 0 or nullopt when none lives.
+    int banner = 0;
+    int bannersLoaded = 0;
+    int windowIcon = 0;
+    int titleFontControl = 0;
+    std::optional<FontFace> titleFont;
+    std::optional<Rgb> brush;  // the colour brush made last, while it lives
+    int brushesLive = 0;       // brushes made and not released
+    int mostBrushesLive = 0;
+    BrushRef lastBrush = 0;
+    // The title's class cursor; whether the hand cursor can be loaded.
+    PointerShape titleCursor = PointerShape::Arrow;
+    bool handCursorLoads = true;
+    int cursorChanges = 0;
+    // Tooltips: each creation, with how many times the window had been destroyed by then.
+    std::vector<int> tooltipsCreatedWhenDestroyed;
+    int hookRemovals = 0;
+    int brushesMade = 0;
 };
 
 }  // namespace swaplin::testing
