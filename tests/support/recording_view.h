@@ -26,6 +26,7 @@ public:
         selections[kind] = index;
         selectionLog.push_back(kind);
     }
+    void setListSize(PackKind kind, int sizeTemplateId) override { listSizes[kind] = sizeTemplateId; }
     void destroy() override { ++destroyed; }
 
     bool windowVisible = false;
@@ -35,6 +36,7 @@ public:
     std::map<PackKind, std::vector<std::wstring>> lists;
     std::map<PackKind, int> selections;
     std::vector<PackKind> selectionLog;
+    std::map<PackKind, int> listSizes;  // the size template last given; absent: the template's own size
     int destroyed = 0;
 };
 
