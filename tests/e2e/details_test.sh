@@ -103,6 +103,7 @@ key=Down
 for _ in $(seq "$steps"); do xdotool key --window "$id" "$key"; sleep 0.2; done
 sleep 0.5
 check "the keyboard selected Studio" test "$(probe combo "The Swaplin" 2006 | sed -n 's/^selected //p')" = "$target"
+check "the Skin Configure button shows" test "$(field "The Swaplin" 2506 visible)" = 1
 check "the Skin Configure button reads Stixe Studio" test "$(field "The Swaplin" 2506 text)" = "Stixe Studio"
 click 2017
 check "Stixe Studio started" wait_for_file "$work/studio/studio.log"
@@ -119,4 +120,5 @@ check "OK ends the run" wait_for_exit "$pid" 30
 check "the profile's skin is the one chosen" grep -qxF "skin=$win\\skins\\Studio\\" <(plain "$inst/users/Alice/trillian.ini")
 check "the program did not crash" bash -c "! grep -q 'Unhandled' '$work/run.err'"
 
+wine reg delete 'HKCU\Software\Stixe Studio' /f >/dev/null 2>&1 || true
 finish
