@@ -26,14 +26,16 @@ printf 'Tooled\r\nA skin with its own tool\r\n0\r\nskip\r\n%s\r\n' "$win\\skins\
 wine reg add 'HKCU\Software\Stixe Studio' /ve /d "$(winpath "$work/studio")" /f >/dev/null 2>&1
 
 probe() { wine "$WINDOW_PROBE" "$@" 2>/dev/null | tr -d '\r'; }
-# One field of a control: field TITLE ID NAME -> the values after the name.
-field() { probe control "$1" "$2" | sed -n "s/^$3 //p"; }
-width() { field "The Swaplin" "$1" "$2" | cut -d' ' -f1; }
+# Reads controls of the main window in one call; value ID NAME then gives
+# what the probe printed after the name (each probe call starts a Wine process).
+snapshot() { probe controls "The Swaplin" "$@" > "$work/controls"; }
+value() { sed -n "s/^$1 $2 //p" "$work/controls"; }
 # Clicks the middle of a control of the main window with the pointer.
 click() {
+    snapshot "$1"
     local at size
-    at=$(field "The Swaplin" "$1" screen)
-    size=$(field "The Swaplin" "$1" size)
+    at=$(value "$1" screen)
+    size=$(value "$1" size)
     xdotool mousemove $((${at% *} + ${size% *} / 2)) $((${at#* } + ${size#* } / 2)) click 1
 }
 # Waits (at most 20 s) until file $1 exists.
@@ -58,30 +60,32 @@ pid=$!
 check "the window shows" wait_for_window "The Swaplin" 30
 
 # Emoticons: TuneforgeEnhanced and the shortcut. Sounds: no plugin.ini.
-check "the Emoticons Configure button is visible" test "$(field "The Swaplin" 2504 visible)" = 1
-check "the Sounds Configure button is hidden" test "$(field "The Swaplin" 2505 visible)" = 0
-narrow=$(field "The Swaplin" 2012 client | cut -d' ' -f1)
-wide=$(field "The Swaplin" 2011 client | cut -d' ' -f1)
-emoticons=$(width 2004 size)
-sounds=$(width 2005 size)
+snapshot 2004 2005 2011 2012 2013 2504 2505
+check "the Emoticons Configure button is visible" test "$(value 2504 visible)" = 1
+check "the Sounds Configure button is hidden" test "$(value 2505 visible)" = 0
+narrow=$(value 2012 client | cut -d' ' -f1)
+wide=$(value 2011 client | cut -d' ' -f1)
+emoticons=$(value 2004 size | cut -d' ' -f1)
+sounds=$(value 2005 size | cut -d' ' -f1)
 echo "narrow template $narrow, wide template $wide, Emoticons list $emoticons, Sounds list $sounds"
 check "the narrow template is narrower than the wide one" test "$narrow" -lt "$wide"
 check "the Emoticons list has the narrow size" test "$emoticons" = "$narrow"
 check "the Sounds list has the wide size" test "$sounds" = "$wide"
 # In place: left-aligned with the size templates, level with its preview button.
-list_at=$(field "The Swaplin" 2004 screen)
 check "the Emoticons list did not move" \
-    test "$list_at" = "$(field "The Swaplin" 2012 screen | cut -d' ' -f1) $(field "The Swaplin" 2013 screen | cut -d' ' -f2)"
+    test "$(value 2004 screen)" = "$(value 2012 screen | cut -d' ' -f1) $(value 2013 screen | cut -d' ' -f2)"
 
 # A pack without a preview: the error box.
 click 2013
 check "the missing preview raises its box" wait_for_window "Swaplin: error" 20
-check "saying there is nothing to display" test "$(field "Swaplin: error" 65535 text)" = "No preview to display"
+check "saying there is nothing to display" \
+    test "$(probe control "Swaplin: error" 65535 | sed -n 's/^text //p')" = "No preview to display"
 answer_box "Swaplin: error" Return
 sleep 0.5
 
 # The requested skin has its own tool: Configure starts it in the skin's folder.
-check "the Skin Configure button reads Configure" test "$(field "The Swaplin" 2506 text)" = "Configure"
+snapshot 2506
+check "the Skin Configure button reads Configure" test "$(value 2506 text)" = "Configure"
 click 2506
 check "the skin's tool started" wait_for_file "$inst/skins/Tooled/skintool.log"
 sleep 0.5
@@ -103,8 +107,9 @@ key=Down
 for _ in $(seq "$steps"); do xdotool key --window "$id" "$key"; sleep 0.2; done
 sleep 0.5
 check "the keyboard selected Studio" test "$(probe combo "The Swaplin" 2006 | sed -n 's/^selected //p')" = "$target"
-check "the Skin Configure button shows" test "$(field "The Swaplin" 2506 visible)" = 1
-check "the Skin Configure button reads Stixe Studio" test "$(field "The Swaplin" 2506 text)" = "Stixe Studio"
+snapshot 2506
+check "the Skin Configure button shows" test "$(value 2506 visible)" = 1
+check "the Skin Configure button reads Stixe Studio" test "$(value 2506 text)" = "Stixe Studio"
 click 2017
 check "Stixe Studio started" wait_for_file "$work/studio/studio.log"
 sleep 0.5

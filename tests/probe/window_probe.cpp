@@ -8,6 +8,8 @@
 //                                     client W H      client size in pixels
 //                                     screen L T      top-left corner on the screen
 //                                     text ...        line feeds written as \n
+//   window_probe controls TITLE ID...  the same for several controls in one
+//                                   call, each line led by the control's ID
 //   window_probe combo TITLE ID     a combo box: "selected N", then "item I TEXT" per entry
 //   window_probe select TITLE ID N  selects entry N of a combo box and posts its
 //                                   selection change to the window, as a user's pick would
@@ -68,15 +70,26 @@ HWND topLevelWindow(const std::wstring& title) {
     return search.found;
 }
 
-int printControl(HWND control) {
+int printControl(HWND control, const std::string& lead = std::string()) {
     RECT window{}, client{};
     ::GetWindowRect(control, &window);
     ::GetClientRect(control, &client);
-    std::printf("visible %d\n", ::IsWindowVisible(control) ? 1 : 0);
-    std::printf("size %ld %ld\n", window.right - window.left, window.bottom - window.top);
-    std::printf("client %ld %ld\n", client.right, client.bottom);
-    std::printf("screen %ld %ld\n", window.left, window.top);
-    std::printf("text %s\n", oneLine(windowText(control)).c_str());
+    const char* at = lead.c_str();
+    std::printf("%svisible %d\n", at, ::IsWindowVisible(control) ? 1 : 0);
+    std::printf("%ssize %ld %ld\n", at, window.right - window.left, window.bottom - window.top);
+    std::printf("%sclient %ld %ld\n", at, client.right, client.bottom);
+    std::printf("%sscreen %ld %ld\n", at, window.left, window.top);
+    std::printf("%stext %s\n", at, oneLine(windowText(control)).c_str());
+    return 0;
+}
+
+int printControls(HWND window, int count, wchar_t** ids) {
+    for (int i = 0; i < count; ++i) {
+        const int id = _wtoi(ids[i]);
+        HWND control = id == 0 ? window : ::GetDlgItem(window, id);
+        if (!control) return 3;
+        printControl(control, std::to_string(id) + " ");
+    }
     return 0;
 }
 
@@ -105,12 +118,13 @@ int selectEntry(HWND window, HWND combo, int id, int index) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: window_probe control|combo|select TITLE ID [N]\n");
+        std::fprintf(stderr, "usage: window_probe control|controls|combo|select TITLE ID [ID...|N]\n");
         return 1;
     }
     const std::wstring command = argv[1];
     HWND window = topLevelWindow(argv[2]);
     if (!window) return 2;
+    if (command == L"controls") return printControls(window, argc - 3, argv + 3);
     const int id = _wtoi(argv[3]);
     HWND control = id == 0 ? window : ::GetDlgItem(window, id);
     if (!control) return 3;
