@@ -18,9 +18,17 @@ file stixe/plugins/Tuned/plugin.ini|[Plugin]\nTuneforgeEnhanced=1\nDescription=F
 file skins/Tuneforge.lnk|not started by this test
 pack skin|Studio|Studio\nEdited in Stixe Studio\n1\npair a\npair b\nskip\nstixe\n
 LINES
-mkdir -p "$inst/skins/Tooled" "$work/studio"
+mkdir -p "$inst/skins/Tooled" "$work/studio" "$work/viewer"
 cp "$TOOL_STANDIN" "$inst/skins/Tooled/skintool.exe"
 cp "$TOOL_STANDIN" "$work/studio/studio.exe"
+cp "$TOOL_STANDIN" "$work/viewer/viewer.exe"
+# The current icon pack has a bitmap preview (and a contact icon, which comes later).
+printf 'BM' > "$inst/stixe/icons/Default/preview.bmp"
+printf 'PNG' > "$inst/stixe/icons/Default/CTact-normal-48.png"
+# Bitmaps open in the stand-in viewer; the prefix has no association of its own for them.
+wine reg add 'HKCR\.bmp' /ve /d SwaplinTestBitmap /f >/dev/null 2>&1
+wine reg add 'HKCR\SwaplinTestBitmap\shell\open\command' /ve /d "\"$(winpath "$work/viewer/viewer.exe")\" \"%1\"" /f \
+    >/dev/null 2>&1
 printf 'Tooled\r\nA skin with its own tool\r\n0\r\nskip\r\n%s\r\n' "$win\\skins\\Tooled\\skintool.exe" \
     > "$inst/skins/Tooled/desc.txt"
 wine reg add 'HKCU\Software\Stixe Studio' /ve /d "$(winpath "$work/studio")" /f >/dev/null 2>&1
@@ -83,6 +91,13 @@ check "saying there is nothing to display" \
 answer_box "Swaplin: error" Return
 sleep 0.5
 
+# The icon pack's bitmap opens with the shell.
+click 2015
+check "the icon preview opened" wait_for_file "$work/viewer/viewer.log"
+sleep 0.5
+check "the viewer got the icon pack's preview.bmp" \
+    grep -qF "\"$win\stixe\icons\Default\preview.bmp\"" <(tr -d '\r' < "$work/viewer/viewer.log")
+
 # The requested skin has its own tool: Configure starts it in the skin's folder.
 snapshot 2506
 check "the Skin Configure button reads Configure" test "$(value 2506 text)" = "Configure"
@@ -126,4 +141,6 @@ check "the profile's skin is the one chosen" grep -qxF "skin=$win\\skins\\Studio
 check "the program did not crash" bash -c "! grep -q 'Unhandled' '$work/run.err'"
 
 wine reg delete 'HKCU\Software\Stixe Studio' /f >/dev/null 2>&1 || true
+wine reg delete 'HKCR\.bmp' /f >/dev/null 2>&1 || true
+wine reg delete 'HKCR\SwaplinTestBitmap' /f >/dev/null 2>&1 || true
 finish
