@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The details that follow a selection in the real window, read from the
 # running program with the window probe: a configurable pack's Configure
-# button and narrower list, the missing-preview box, a skin's own tool and
-# Stixe Studio started with their command lines and working folders, and a
-# Skin change made with the keyboard that OK writes into the profile.
+# button and narrower list, the missing-preview box, an image preview opened
+# through the shell, a skin's own tool and Stixe Studio started with their
+# command lines and working folders, and a Skin change made with the
+# keyboard that OK writes into the profile.
 source "$(dirname "$0")/lib.sh"
 start_display
 
@@ -25,6 +26,13 @@ cp "$TOOL_STANDIN" "$work/viewer/viewer.exe"
 # The current icon pack has a bitmap preview (and a contact icon, which comes later).
 printf 'BM' > "$inst/stixe/icons/Default/preview.bmp"
 printf 'PNG' > "$inst/stixe/icons/Default/CTact-normal-48.png"
+# The registry values below go again when the test ends, however it ends.
+forget_registry() {
+    wine reg delete 'HKCU\Software\Stixe Studio' /f >/dev/null 2>&1 || true
+    wine reg delete 'HKCR\.bmp' /f >/dev/null 2>&1 || true
+    wine reg delete 'HKCR\SwaplinTestBitmap' /f >/dev/null 2>&1 || true
+}
+trap 'forget_registry; cleanup' EXIT
 # Bitmaps open in the stand-in viewer; the prefix has no association of its own for them.
 wine reg add 'HKCR\.bmp' /ve /d SwaplinTestBitmap /f >/dev/null 2>&1
 wine reg add 'HKCR\SwaplinTestBitmap\shell\open\command' /ve /d "\"$(winpath "$work/viewer/viewer.exe")\" \"%1\"" /f \
@@ -140,7 +148,4 @@ check "OK ends the run" wait_for_exit "$pid" 30
 check "the profile's skin is the one chosen" grep -qxF "skin=$win\\skins\\Studio\\" <(plain "$inst/users/Alice/trillian.ini")
 check "the program did not crash" bash -c "! grep -q 'Unhandled' '$work/run.err'"
 
-wine reg delete 'HKCU\Software\Stixe Studio' /f >/dev/null 2>&1 || true
-wine reg delete 'HKCR\.bmp' /f >/dev/null 2>&1 || true
-wine reg delete 'HKCR\SwaplinTestBitmap' /f >/dev/null 2>&1 || true
 finish
