@@ -5,7 +5,7 @@ add_compile_definitions(UNICODE _UNICODE)
 set(SWAPLIN_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
 add_library(swaplin_win32 STATIC src/platform/win32/win32_platform.cpp)
-target_link_libraries(swaplin_win32 PUBLIC swaplin_core version shell32 user32 gdi32 comctl32)
+target_link_libraries(swaplin_win32 PUBLIC swaplin_core version shell32 user32 gdi32 comctl32 winmm)
 
 add_executable(swaplin WIN32 src/win32/main.cpp src/win32/main_dialog.cpp src/win32/window_face.cpp
     src/win32/tooltips.cpp res/swaplin.rc)
@@ -48,6 +48,14 @@ endforeach()
 # Reads the running window's geometry and tooltips for the end-to-end tests.
 add_executable(window_face_probe tests/e2e/window_face_probe.cpp)
 target_link_options(window_face_probe PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
+# A stand-in for the tools the program starts (it logs its command line and
+# working folder), and a probe that reads another program's window.
+add_executable(tool_standin WIN32 tests/standin/tool_standin.cpp)
+target_include_directories(tool_standin PRIVATE src)
+target_link_options(tool_standin PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
+add_executable(window_probe tests/probe/window_probe.cpp)
+target_include_directories(window_probe PRIVATE src)
+target_link_options(window_probe PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
 
 # End-to-end tests of the real programs under Wine and Xvfb. They use the
 # native build's fixture builder, so the native preset is built first.
@@ -55,6 +63,8 @@ set(SWAPLIN_E2E_ENVIRONMENT
     "SWAPLIN_EXE=$<TARGET_FILE:swaplin>"
     "STANDIN_DIR=${CMAKE_BINARY_DIR}/standin"
     "WINDOW_FACE_PROBE=$<TARGET_FILE:window_face_probe>"
+    "TOOL_STANDIN=$<TARGET_FILE:tool_standin>"
+    "WINDOW_PROBE=$<TARGET_FILE:window_probe>"
     "MAKE_INSTALLATION=${CMAKE_SOURCE_DIR}/build/native/make_installation")
 file(GLOB SWAPLIN_E2E_TESTS CONFIGURE_DEPENDS tests/e2e/*_test.sh)
 foreach(script ${SWAPLIN_E2E_TESTS})

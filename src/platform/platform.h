@@ -168,6 +168,9 @@ public:
     // examined by the program.
     virtual void shellOpen(const std::wstring& file, const std::wstring& parameters,
                            const std::wstring& directory) = 0;
+    // sndPlaySoundW with SND_ASYNC | SND_NODEFAULT: returns at once, a sound
+    // already playing gives way, a file that cannot be played stays silent.
+    virtual void playSound(const std::wstring& file) = 0;
     // FindWindowW by class name, no title.
     virtual WindowRef findTopLevelWindow(const std::wstring& className) = 0;
     // SendMessageW(WM_COMMAND, id, 0): returns once the window handled it.

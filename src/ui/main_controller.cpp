@@ -5,6 +5,8 @@
 #include "catalogue/dtd_reader.h"
 #include "catalogue/pack_scan.h"
 #include "client/locator.h"
+#include "ui/previews.h"
+#include "ui/selection_details.h"
 #include "ui/tooltips.h"
 
 namespace swaplin {
@@ -13,6 +15,13 @@ namespace {
 std::optional<PackKind> rowOfList(int id) {
     for (PackKind kind : kAllPackKinds)
         if (listId(kind) == id) return kind;
+    return std::nullopt;
+}
+
+// The row whose preview or Configure button this is.
+std::optional<PackKind> rowOfButton(int id, int (*buttonOf)(PackKind)) {
+    for (PackKind kind : kAllPackKinds)
+        if (kind != PackKind::Profile && buttonOf(kind) == id) return kind;
     return std::nullopt;
 }
 
@@ -82,14 +91,28 @@ void MainController::command(int id, int code) {
     if (auto kind = rowOfList(id)) {
         if (code != kSelectionChange) return;
         view_.setListSelection(*kind, catalogue_.list(*kind).selectedIndex());
-        // Not built yet: the row's details (Configure button, list width, tip text).
-        return;
+        return selectionDetails(*kind);
     }
+    // The Skin row's two buttons both start its tool.
+    if (auto kind = rowOfButton(id, previewId))
+        return *kind == PackKind::Skin ? startSkinTool(platform_, state_, catalogue_)
+                                       : previewPack(platform_, catalogue_, *kind);
+    if (auto kind = rowOfButton(id, configureId))
+        return *kind == PackKind::Skin ? startSkinTool(platform_, state_, catalogue_)
+                                       : configurePack(platform_, state_, catalogue_, *kind);
     switch (id) {
         case control::kTitle: return openWebPage();
         case control::kOk: return apply();
         case control::kCancel: return close();
-        default: return;  // previews and Configure buttons come with their tools
+        default: return;
+    }
+}
+
+void MainController::selectionDetails(PackKind kind) {
+    switch (kind) {
+        case PackKind::Skin: return skinRowChanged(platform_, state_, catalogue_, view_);
+        case PackKind::Profile: return profileChanged(platform_, state_, catalogue_, view_);
+        default: return packRowChanged(platform_, state_, catalogue_, view_, kind);
     }
 }
 

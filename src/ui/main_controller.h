@@ -47,6 +47,8 @@ private:
     void mirrorLists();
     void fillCallerMessage();
     void openWebPage();
+    // A row's selection changed: its Configure button, list width and tip follow.
+    void selectionDetails(PackKind kind);
     void apply();
 
     Platform& platform_;

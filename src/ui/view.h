@@ -42,6 +42,10 @@ public:
     // Mirrors a row's list: its entries' display texts in order, then its selection.
     virtual void setListEntries(PackKind kind, const std::vector<std::wstring>& texts) = 0;
     virtual void setListSelection(PackKind kind, int index) = 0;
+    // Gives a row's list the client width and height of a size template
+    // (control::kNarrowSize or control::kWideSize), without moving it or
+    // changing its z-order.
+    virtual void setListSize(PackKind kind, int sizeTemplateId) = 0;
     // Destroys the window and ends the dialog's message loop with exit code 0.
     virtual void destroy() = 0;
 

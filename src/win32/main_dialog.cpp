@@ -40,6 +40,12 @@ public:
     void setListSelection(PackKind kind, int index) override {
         ::SendDlgItemMessageW(dialog_, listId(kind), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     }
+    void setListSize(PackKind kind, int sizeTemplateId) override {
+        RECT size{};
+        ::GetClientRect(::GetDlgItem(dialog_, sizeTemplateId), &size);
+        ::SetWindowPos(::GetDlgItem(dialog_, listId(kind)), nullptr, 0, 0, size.right, size.bottom,
+                       SWP_NOMOVE | SWP_NOZORDER);
+    }
     void destroy() override {
         ::DestroyWindow(dialog_);
         ::PostQuitMessage(0);

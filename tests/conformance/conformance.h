@@ -35,6 +35,7 @@ public:
         return MessageBoxAnswer::Ok;
     }
     void shellOpen(const std::wstring&, const std::wstring&, const std::wstring&) override {}
+    void playSound(const std::wstring&) override {}
     WindowRef findTopLevelWindow(const std::wstring&) override { return 0; }
     void sendCommand(WindowRef, std::uint32_t) override {}
 };

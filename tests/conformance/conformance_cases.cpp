@@ -260,6 +260,24 @@ TEST_F(Conformance, RegistryStringReadsFromTheChosenView) {
     EXPECT_EQ(registry.readString(RegistryRoot::CurrentUser, key, L"", RegistryView::Default), L"C:\\Studio");
 }
 
+TEST_F(Conformance, RegistryDefaultValueOfTheCurrentUser) {
+    // Where Stixe Studio records its folder: the key's default value.
+    // A key of its own in every run: the Wine prefix keeps what earlier runs wrote.
+    std::wstring run = folder_;
+    std::replace(run.begin(), run.end(), L'\\', L'_');
+    const std::wstring key = L"Software\\SwaplinConformance\\Studio " + run;
+    conformanceSystem().setRegistryString(RegistryRoot::CurrentUser, key, L"Named", L"x", RegistryView::Default);
+    auto& registry = system().registry;
+    EXPECT_FALSE(registry.readString(RegistryRoot::CurrentUser, key, L"", RegistryView::Default))
+        << "a key without a default value";
+    conformanceSystem().setRegistryString(RegistryRoot::CurrentUser, key, L"", L"", RegistryView::Default);
+    EXPECT_EQ(registry.readString(RegistryRoot::CurrentUser, key, L"", RegistryView::Default), L"");
+    const std::wstring folder(300, L'f');
+    conformanceSystem().setRegistryString(RegistryRoot::CurrentUser, key, L"", folder, RegistryView::Default);
+    EXPECT_EQ(registry.readString(RegistryRoot::CurrentUser, key, L"", RegistryView::Default), folder);
+    EXPECT_FALSE(registry.readString(RegistryRoot::LocalMachine, key, L"", RegistryView::Default));
+}
+
 TEST_F(Conformance, VersionGateReadsTheClientsProductVersion) {
     struct Case {
         VersionQuad version;

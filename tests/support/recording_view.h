@@ -27,6 +27,7 @@ public:
         selections[kind] = index;
         selectionLog.push_back(kind);
     }
+    void setListSize(PackKind kind, int sizeTemplateId) override { listSizes[kind] = sizeTemplateId; }
     void destroy() override { ++destroyed; }
     void loadBanner(int bitmapId) override {
         banner = bitmapId;
@@ -50,6 +51,7 @@ public:
     std::map<PackKind, std::vector<std::wstring>> lists;
     std::map<PackKind, int> selections;
     std::vector<PackKind> selectionLog;
+    std::map<PackKind, int> listSizes;  // the size template last given; absent: the template's own size
     int destroyed = 0;
 
     // Pictures, font and brushes: 0 or nullopt when none lives.

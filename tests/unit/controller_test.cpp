@@ -138,9 +138,11 @@ TEST_F(Controller, CancelAndCloseWriteNothing) {
     EXPECT_EQ(aliceIni(), "[General]\r\nskin=C:\\Trillian\\skins\\Whistler\\\r\n");
 }
 
-TEST_F(Controller, DefaultCommandsAndPreviewsAreIgnoredTitleOpensTheWebPage) {
+TEST_F(Controller, DefaultAndUnknownCommandsAreIgnoredTitleOpensTheWebPage) {
     start();
-    for (int id : {1, 2, 2013, 2504, 9999}) controller->command(id, 0);
+    for (int id : {1, 2, 9999}) controller->command(id, 0);
+    EXPECT_TRUE(host.desktop.messageBoxes.empty());
+    EXPECT_TRUE(host.desktop.shellOpens.empty());
     EXPECT_FALSE(controller->closed());
     controller->command(control::kTitle, 1);  // a double click counts too
     ASSERT_EQ(host.desktop.shellOpens.size(), 1u);

@@ -159,6 +159,7 @@ public:
     std::deque<MessageBoxAnswer> answers;
     std::vector<RecordedMessageBox> messageBoxes;
     std::vector<RecordedShellOpen> shellOpens;
+    std::vector<std::wstring> playedSounds;
     // Top-level windows by class name (a test opens and closes them).
     std::map<std::wstring, WindowRef> windows;
     int windowLookups = 0;
@@ -169,6 +170,7 @@ public:
                                 MessageBoxButtons buttons, MessageBoxIcon icon) override;
     void shellOpen(const std::wstring& file, const std::wstring& parameters,
                    const std::wstring& directory) override;
+    void playSound(const std::wstring& file) override { playedSounds.push_back(file); }
     WindowRef findTopLevelWindow(const std::wstring& className) override;
     void sendCommand(WindowRef window, std::uint32_t commandId) override;
 };

@@ -215,6 +215,8 @@ void Win32Desktop::shellOpen(const std::wstring& file, const std::wstring& param
                     directory.empty() ? nullptr : directory.c_str(), SW_SHOWNORMAL);
 }
 
+void Win32Desktop::playSound(const std::wstring& file) { ::sndPlaySoundW(file.c_str(), SND_ASYNC | SND_NODEFAULT); }
+
 WindowRef Win32Desktop::findTopLevelWindow(const std::wstring& className) {
     return reinterpret_cast<WindowRef>(::FindWindowW(className.c_str(), nullptr));
 }

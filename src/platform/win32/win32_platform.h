@@ -56,6 +56,7 @@ public:
                                 MessageBoxIcon icon) override;
     void shellOpen(const std::wstring& file, const std::wstring& parameters,
                    const std::wstring& directory) override;
+    void playSound(const std::wstring& file) override;
     WindowRef findTopLevelWindow(const std::wstring& className) override;
     void sendCommand(WindowRef window, std::uint32_t commandId) override;
 };

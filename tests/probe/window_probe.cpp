@@ -1,0 +1,136 @@
+// Reads the windows of another program, for end-to-end tests under Wine:
+// run in the same prefix, it finds a top-level window by its exact title and
+// prints what a test wants to know of it or of one of its controls.
+//
+//   window_probe control TITLE ID   the control (ID 0: the window itself):
+//                                     visible 0|1
+//                                     size W H        window size in pixels
+//                                     client W H      client size in pixels
+//                                     screen L T      top-left corner on the screen
+//                                     text ...        line feeds written as \n
+//   window_probe controls TITLE ID...  the same for several controls in one
+//                                   call, each line led by the control's ID
+//   window_probe combo TITLE ID     a combo box: "selected N", then "item I TEXT" per entry
+//   window_probe select TITLE ID N  selects entry N of a combo box and posts its
+//                                   selection change to the window, as a user's pick would
+//
+// A message box's text is its control 65535. Exit code 0 when found, 2 when
+// no window has the title, 3 when it has no such control, 1 for bad usage.
+#include <cstdio>
+#include <string>
+
+#include "platform/win32/windows_api.h"
+
+namespace {
+
+std::string utf8(const std::wstring& text) {
+    int size = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                     nullptr);
+    std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
+                              nullptr);
+    return bytes;
+}
+
+std::string oneLine(const std::wstring& text) {
+    std::string line;
+    for (char c : utf8(text)) {
+        if (c == '\r') continue;
+        if (c == '\n') line += "\\n";
+        else line += c;
+    }
+    return line;
+}
+
+std::wstring windowText(HWND window) {
+    int length = ::GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    int copied = ::GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+struct Search {
+    std::wstring title;
+    HWND found = nullptr;
+};
+
+// FindWindowW compares titles without case; the tests want the exact title.
+BOOL CALLBACK matchTitle(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<Search*>(data);
+    if (windowText(window) != search->title) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND topLevelWindow(const std::wstring& title) {
+    Search search{title};
+    ::EnumWindows(matchTitle, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+int printControl(HWND control, const std::string& lead = std::string()) {
+    RECT window{}, client{};
+    ::GetWindowRect(control, &window);
+    ::GetClientRect(control, &client);
+    const char* at = lead.c_str();
+    std::printf("%svisible %d\n", at, ::IsWindowVisible(control) ? 1 : 0);
+    std::printf("%ssize %ld %ld\n", at, window.right - window.left, window.bottom - window.top);
+    std::printf("%sclient %ld %ld\n", at, client.right, client.bottom);
+    std::printf("%sscreen %ld %ld\n", at, window.left, window.top);
+    std::printf("%stext %s\n", at, oneLine(windowText(control)).c_str());
+    return 0;
+}
+
+int printControls(HWND window, int count, wchar_t** ids) {
+    for (int i = 0; i < count; ++i) {
+        const int id = _wtoi(ids[i]);
+        HWND control = id == 0 ? window : ::GetDlgItem(window, id);
+        if (!control) return 3;
+        printControl(control, std::to_string(id) + " ");
+    }
+    return 0;
+}
+
+int printCombo(HWND combo) {
+    std::printf("selected %d\n", static_cast<int>(::SendMessageW(combo, CB_GETCURSEL, 0, 0)));
+    const int count = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        const int length = static_cast<int>(::SendMessageW(combo, CB_GETLBTEXTLEN, i, 0));
+        std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, L'\0');
+        ::SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+        std::printf("item %d %s\n", i, oneLine(text).c_str());
+    }
+    return 0;
+}
+
+int selectEntry(HWND window, HWND combo, int id, int index) {
+    ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    // Posted, not sent: whatever the window does with it (a message box,
+    // say) must not hold the probe.
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: window_probe control|controls|combo|select TITLE ID [ID...|N]\n");
+        return 1;
+    }
+    const std::wstring command = argv[1];
+    HWND window = topLevelWindow(argv[2]);
+    if (!window) return 2;
+    if (command == L"controls") return printControls(window, argc - 3, argv + 3);
+    const int id = _wtoi(argv[3]);
+    HWND control = id == 0 ? window : ::GetDlgItem(window, id);
+    if (!control) return 3;
+    if (command == L"control") return printControl(control);
+    if (command == L"combo") return printCombo(control);
+    if (command == L"select" && argc >= 5) return selectEntry(window, control, id, _wtoi(argv[4]));
+    std::fprintf(stderr, "unknown command\n");
+    return 1;
+}
