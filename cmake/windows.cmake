@@ -53,3 +53,12 @@ foreach(script ${SWAPLIN_E2E_TESTS})
     add_test(NAME e2e-${name} COMMAND bash ${script})
     set_tests_properties(e2e-${name} PROPERTIES ENVIRONMENT "${SWAPLIN_E2E_ENVIRONMENT}" TIMEOUT 600)
 endforeach()
+
+# A newer swaplin.exe for the hand-over test: the same program with the
+# version resource 3.2.0.0, which writes down its command line when started.
+add_executable(swaplin_newer WIN32 src/win32/main.cpp src/win32/main_dialog.cpp tests/newer/newer_swaplin.rc
+    tests/newer/record_start.cpp)
+target_include_directories(swaplin_newer PRIVATE res)
+target_link_libraries(swaplin_newer PRIVATE swaplin_win32)
+target_link_options(swaplin_newer PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
+set_target_properties(swaplin_newer PROPERTIES OUTPUT_NAME swaplin RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/newer)

@@ -58,6 +58,11 @@ protected:
         makeFolder(L"C:\\Work");
         host.files.setCurrentDirectoryUnchecked(L"C:\\Work");
         state.selfPath = L"swaplin.exe";
+        // The program itself, of its own version: the add-on copy and the
+        // minimum-version gate compare with it.
+        writeFile(L"C:\\Work\\swaplin.exe",
+                  makePeImage({kProgramMajor, kProgramMinor, kProgramThird, kProgramFourth}));
+        host.process.modulePathText = L"C:\\Work\\swaplin.exe";
         state.trillianDir = L"C:\\Trillian";
         host.desktop.windows.clear();
     }
