@@ -16,23 +16,33 @@ mkdir -p "$elsewhere"
 skin_of_alice() { grep -qxF "skin=$(winpath "$1")\\skins\\$2\\" <(plain "$1/users/Alice/trillian.ini"); }
 line_count() { if [ -f "$1" ]; then tr -d '\r' < "$1" | grep -c . || true; else echo 0; fi; }
 
-# Waits (at most $1 seconds) until every process of the prefix has ended.
-settle() { timeout "$1" wineserver -w; }
+# One server for the runs of this script (it lingers 30 seconds after the
+# last one): each start then takes a fraction of a second, not seconds.
+wineserver -p30
 
-# Like settle; a box titled "Swaplin: Old version" that shows up meanwhile
-# is answered, and counts as a failure.
-settles_without_old_version_box() {
-    timeout "$1" wineserver -w &
-    local waiter=$!
-    while kill -0 "$waiter" 2>/dev/null; do
-        if xdotool search --onlyvisible --name '^Swaplin: Old version$' >/dev/null 2>&1; then
-            answer_box "Swaplin: Old version" || true
-            wait "$waiter" || true
+# True while a program runs whose command line names this test's folder
+# (Wine shows a program's command line as its process's). The folder goes
+# to awk through the environment, so that awk does not find itself.
+runs_here() {
+    ps -eo stat=,args= | FOLDER=$(winpath "$work") awk '
+        $1 !~ /^Z/ && index(tolower($0), tolower(ENVIRON["FOLDER"])) { found = 1 }
+        END { exit !found }'
+}
+
+# Waits (at most $1 seconds) until no program of this test runs any more.
+# With a title $2, a box of that title that shows up meanwhile is answered
+# and counts as a failure.
+settle() {
+    local deadline=$((SECONDS + $1))
+    while ((SECONDS < deadline)); do
+        if [ -n "${2:-}" ] && xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1; then
+            answer_box "$2" || true
             return 1
         fi
+        runs_here || return 0
         sleep 0.2
     done
-    wait "$waiter"
+    return 1
 }
 
 # --- A fresh installation, started from another folder: the copy is made.
@@ -59,7 +69,7 @@ bare="$work/bare"
 make_standard_installation "$bare"
 (cd "$elsewhere" && WINEPATH=$(winpath "$(dirname "$SWAPLIN_EXE")") \
     wine cmd /c swaplin /silent /trillian "$(winpath "$bare")" /skin Bluebird) &
-check "a bare name from elsewhere is not refused as an old version" settles_without_old_version_box 60
+check "a bare name from elsewhere is not refused as an old version" settle 60 "Swaplin: Old version"
 check "the copy is the running program" same_file "$bare/addons/Swaplin/swaplin.exe" "$SWAPLIN_EXE"
 check "and the skin is applied" skin_of_alice "$bare" Bluebird
 
