@@ -184,9 +184,9 @@ TEST_F(MinimumVersion, PassesOrSendsTheUserToTheWebPage) {
         const wchar_t* minimum;
         bool passes;
     } cases[] = {
-        {L"", true},          {L"3.1.5.591", true}, {L"3.1.5.592", false}, {L"3.1", true},
-        {L"4", true},         {L"3.2", false},      {L"3.1.6", false},     {L"4.0", false},
-        {L"3.1.5.591.7", true}, {L"a.b", true},      {L"-1", true},
+        {L"", true},     {L"3.1.5.591", true}, {L"3.1.5.592", false}, {L"3.1", true},
+        {L"4", true},    {L"3.2", false},      {L"3.1.6", false},     {L"4.0", false},
+        {L"-1", true},   {L"a.b", true},       {L"3.1.5.591.7", true},
     };
     for (const auto& c : cases) {
         host.desktop.messageBoxes.clear();
@@ -199,7 +199,8 @@ TEST_F(MinimumVersion, PassesOrSendsTheUserToTheWebPage) {
             continue;
         }
         ASSERT_EQ(host.desktop.messageBoxes.size(), 1u);
-        EXPECT_EQ(host.desktop.messageBoxes[0].text, L"This requires a newer version of Swaplin than you currently have.");
+        EXPECT_EQ(host.desktop.messageBoxes[0].text,
+                  L"This requires a newer version of Swaplin than you currently have.");
         EXPECT_EQ(host.desktop.messageBoxes[0].title, L"Swaplin: Old version");
         EXPECT_EQ(host.desktop.messageBoxes[0].buttons, MessageBoxButtons::Ok);
         EXPECT_EQ(host.desktop.messageBoxes[0].icon, MessageBoxIcon::None);
