@@ -48,6 +48,9 @@ void layOut(const std::string& root, int packs) {
     lines += "dtd " + dtd + "\n";
     lines += "profile Alice|Alice|C:\\Trillian\\skins\\Pack4\\\nprofile Bob\nactive 0\n";
     builder.apply(lines);
+    // The program runs as a skin would start it: as the add-on copy itself.
+    builder.file("addons/Swaplin/swaplin.exe",
+                 testing::makePeImage({kProgramMajor, kProgramMinor, kProgramThird, kProgramFourth}));
 }
 
 // The whole silent run (preparation and apply), or with `apply` false the
@@ -56,6 +59,7 @@ double silentRun(const std::string& drive, bool apply = true) {
     host::HostPlatform host;
     host.files.mapDrive(L'C', drive);
     host.files.setCurrentDirectoryUnchecked(L"C:\\Trillian");
+    host.process.modulePathText = L"C:\\Trillian\\addons\\Swaplin\\swaplin.exe";
     AppState state;
     state.silent = apply ? 1 : 0;
     state.requestedEmoticons = L"Pack5 ";

@@ -7,8 +7,10 @@ set(SWAPLIN_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 add_library(swaplin_win32 STATIC src/platform/win32/win32_platform.cpp)
 target_link_libraries(swaplin_win32 PUBLIC swaplin_core version shell32 user32 gdi32 comctl32 winmm)
 
-add_executable(swaplin WIN32 src/win32/main.cpp src/win32/main_dialog.cpp src/win32/window_face.cpp
-    src/win32/tooltips.cpp res/swaplin.rc)
+# The Windows shell of the program: its entry, the dialog, its face and tips.
+set(SWAPLIN_WINDOW_SOURCES src/win32/main.cpp src/win32/main_dialog.cpp src/win32/window_face.cpp
+    src/win32/tooltips.cpp)
+add_executable(swaplin WIN32 ${SWAPLIN_WINDOW_SOURCES} res/swaplin.rc)
 # windres reads these through the script; a change to them rebuilds it.
 set_source_files_properties(res/swaplin.rc PROPERTIES OBJECT_DEPENDS
     "${CMAKE_SOURCE_DIR}/res/banner.bmp;${CMAKE_SOURCE_DIR}/res/swaplin.ico;${CMAKE_SOURCE_DIR}/res/swaplin.manifest")
@@ -72,3 +74,12 @@ foreach(script ${SWAPLIN_E2E_TESTS})
     add_test(NAME e2e-${name} COMMAND bash ${script})
     set_tests_properties(e2e-${name} PROPERTIES ENVIRONMENT "${SWAPLIN_E2E_ENVIRONMENT}" TIMEOUT 600)
 endforeach()
+
+# A newer swaplin.exe for the hand-over test: the same program with the
+# version resource 3.2.0.0, which writes down its command line when started.
+add_executable(swaplin_newer WIN32 ${SWAPLIN_WINDOW_SOURCES} tests/newer/newer_swaplin.rc
+    tests/newer/record_start.cpp)
+target_include_directories(swaplin_newer PRIVATE res)
+target_link_libraries(swaplin_newer PRIVATE swaplin_win32)
+target_link_options(swaplin_newer PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
+set_target_properties(swaplin_newer PROPERTIES OUTPUT_NAME swaplin RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/newer)

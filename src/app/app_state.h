@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/version.h"
 #include "platform/platform.h"
 
 namespace swaplin {
@@ -42,11 +43,13 @@ wchar_t randomLetter(PackKind kind);
 // Index 0..5 of a row, in the order of kAllPackKinds.
 std::size_t rowIndex(PackKind kind);
 
-// Program constants.
-constexpr unsigned kProgramMajor = 3;
-constexpr unsigned kProgramMinor = 1;
-constexpr unsigned kProgramThird = 5;
-constexpr unsigned kProgramFourth = 591;
+// Program constants. The version is the one in the program's version
+// resource (both come from app/version.h), so that the title, the web page's
+// query and the add-on comparisons cannot drift from what the file says.
+constexpr unsigned kProgramMajor = SWAPLIN_VERSION_MAJOR;
+constexpr unsigned kProgramMinor = SWAPLIN_VERSION_MINOR;
+constexpr unsigned kProgramThird = SWAPLIN_VERSION_THIRD;
+constexpr unsigned kProgramFourth = SWAPLIN_VERSION_FOURTH;
 constexpr char kBuildDateText[] = "(2005.10.11)";
 // Scheme and host of the maker's web page; the path and query are fixed.
 constexpr wchar_t kWebPageSchemeAndHost[] = L"http://www.swaplin.example";

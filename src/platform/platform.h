@@ -140,6 +140,9 @@ public:
     virtual std::uint32_t osMajorVersion() = 0;
     // GetCommandLineW: the command line exactly as the process received it.
     virtual std::wstring commandLine() = 0;
+    // GetModuleFileNameW(NULL), read whole: the full path of the running
+    // executable, whatever name it was started by.
+    virtual std::wstring modulePath() = 0;
     // GetCurrentDirectoryW / SetCurrentDirectoryW.
     virtual std::wstring currentDirectory() = 0;
     virtual bool setCurrentDirectory(const std::wstring& path) = 0;
@@ -164,9 +167,10 @@ public:
     // MessageBoxW without owner window.
     virtual MessageBoxAnswer messageBox(const std::wstring& text, const std::wstring& title,
                                         MessageBoxButtons buttons, MessageBoxIcon icon) = 0;
-    // ShellExecuteW with the "open" verb, shown normally; the result is not
-    // examined by the program.
-    virtual void shellOpen(const std::wstring& file, const std::wstring& parameters,
+    // ShellExecuteW with the "open" verb, shown normally: true when the
+    // system reports the start done (a result above 32). Most callers do
+    // not look at it.
+    virtual bool shellOpen(const std::wstring& file, const std::wstring& parameters,
                            const std::wstring& directory) = 0;
     // sndPlaySoundW with SND_ASYNC | SND_NODEFAULT: returns at once, a sound
     // already playing gives way, a file that cannot be played stays silent.

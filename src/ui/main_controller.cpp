@@ -4,6 +4,7 @@
 #include "apply/apply_selection.h"
 #include "catalogue/dtd_reader.h"
 #include "catalogue/pack_scan.h"
+#include "client/addon_copy.h"
 #include "client/locator.h"
 #include "ui/previews.h"
 #include "ui/selection_details.h"
@@ -36,8 +37,13 @@ void MainController::initialise() {
         return close();
     }
     view_.setControlText(control::kTitle, titleWithVersion(view_.controlText(control::kTitle)));
-    // Not built yet: the add-on copy check and the minimum-version gate,
-    // which may end the run here before the window ever shows.
+    // Either may end the run here, before the window ever shows; a run
+    // handed over to a newer copy has done what was asked.
+    if (!checkAddOnCopy(platform_, state_)) return close();
+    if (!checkMinimumVersion(platform_, state_)) {
+        state_.fail(ExitCode::OldVersion);
+        return close();
+    }
     setUpWindow();
     if (!checkClientVersion(platform_, state_)) {
         state_.fail(ExitCode::ClientTooOld);

@@ -52,8 +52,11 @@ void previewPack(Platform& platform, const Catalogue& catalogue, PackKind kind) 
             if (!candidate) break;
             const std::wstring file = *folder + L"\\" + candidate;
             if (!fileExists(platform.files, file)) continue;
-            if (preview.action == PreviewAction::Play) return platform.desktop.playSound(file);
-            return platform.desktop.shellOpen(file, L"", L"");
+            if (preview.action == PreviewAction::Play)
+                platform.desktop.playSound(file);
+            else
+                platform.desktop.shellOpen(file, L"", L"");
+            return;
         }
         platform.desktop.messageBox(noPreviewMessage(preview.action), kNoPreviewTitle, MessageBoxButtons::Ok,
                                     MessageBoxIcon::None);
@@ -76,8 +79,9 @@ void startSkinTool(Platform& platform, const AppState& state, const Catalogue& c
     const std::wstring& tool = *state.skinToolPath;
     // Stixe Studio opens the skin it is given; any other tool works on its working folder.
     if (tool.find(kStixeStudioProgram) != std::wstring::npos)
-        return platform.desktop.shellOpen(tool, withPath(kStixeStudioParameters, *skin), L"");
-    platform.desktop.shellOpen(tool, L"", *skin);
+        platform.desktop.shellOpen(tool, withPath(kStixeStudioParameters, *skin), L"");
+    else
+        platform.desktop.shellOpen(tool, L"", *skin);
 }
 
 }  // namespace swaplin

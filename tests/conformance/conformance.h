@@ -34,7 +34,7 @@ public:
         messages.push_back(text);
         return MessageBoxAnswer::Ok;
     }
-    void shellOpen(const std::wstring&, const std::wstring&, const std::wstring&) override {}
+    bool shellOpen(const std::wstring&, const std::wstring&, const std::wstring&) override { return true; }
     void playSound(const std::wstring&) override {}
     WindowRef findTopLevelWindow(const std::wstring&) override { return 0; }
     void sendCommand(WindowRef, std::uint32_t) override {}

@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 
+#include "app/app_state.h"
+#include "support/pe_image.h"
+
 namespace swaplin::testing {
 
 HostFixture::HostFixture() {
@@ -35,6 +38,11 @@ void HostFixture::writeFile(const std::wstring& windowsPath, const std::string& 
 
 std::string HostFixture::readFile(const std::wstring& windowsPath) {
     return host.files.readFile(windowsPath).value_or("<missing>");
+}
+
+void HostFixture::placeRunningProgram(const std::wstring& windowsPath) {
+    writeFile(windowsPath, makePeImage({kProgramMajor, kProgramMinor, kProgramThird, kProgramFourth}));
+    host.process.modulePathText = host.files.fullPath(windowsPath);
 }
 
 bool HostFixture::exists(const std::wstring& windowsPath) { return host.files.firstEntryExists(windowsPath); }

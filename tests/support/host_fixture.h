@@ -25,6 +25,10 @@ protected:
     std::string realPath(const std::wstring& windowsPath) { return host.files.resolve(windowsPath); }
     // An installation at C:\Trillian laid out from fixture lines.
     InstallationBuilder install(const std::string& lines);
+    // The running program: an image of this program's own version at the
+    // given path, which is also the running module. The add-on copy and the
+    // minimum-version gate compare with it.
+    void placeRunningProgram(const std::wstring& windowsPath);
 
     host::HostPlatform host;
     Platform& platform = host.platform;

@@ -56,6 +56,7 @@ protected:
         host.registry.set(RegistryRoot::CurrentUser, L"Software\\Stixe Studio", L"", L"C:\\Trillian\\Studio");
         state.trillianDir = L"C:\\Trillian";
         state.selfPath = L"swaplin.exe";
+        placeRunningProgram(L"C:\\Trillian\\swaplin.exe");
     }
     void start() {
         controller = std::make_unique<MainController>(platform, state, view);
@@ -441,8 +442,10 @@ TEST_F(EmptyLists, SelectionChangesAndButtonsReadAndStartNothing) {
     install("client 3.1.0.0\nfile skins/Tuneforge.lnk|shortcut\nfile stixe/plugins/readme.txt|x\n");
     host.registry.set(RegistryRoot::CurrentUser, L"Software\\Stixe Studio", L"", L"C:\\Trillian");
     host.files.setCurrentDirectoryUnchecked(L"C:\\Trillian");
+    placeRunningProgram(L"C:\\swaplin.exe");
     AppState state;
     state.trillianDir = L"C:\\Trillian";
+    state.selfPath = L"swaplin.exe";
     state.skinToolPath = L"C:\\Tools\\tool.exe";  // even with a tool at hand
     RecordingView view;
     MainController controller(platform, state, view);

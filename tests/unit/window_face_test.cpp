@@ -129,6 +129,7 @@ protected:
         )");
         state.trillianDir = L"C:\\Trillian";
         state.selfPath = L"swaplin.exe";
+        placeRunningProgram(L"C:\\swaplin.exe");
     }
     void start() {
         controller = std::make_unique<MainController>(platform, state, view);

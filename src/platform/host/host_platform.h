@@ -122,6 +122,7 @@ public:
 
     std::uint32_t majorVersion = 6;
     std::wstring commandLineText;
+    std::wstring modulePathText;  // the running executable's full path
     std::map<std::wstring, std::wstring> environment;  // names compared without case
     std::int64_t clockSeconds = 1000000000;             // advanced by every sleep
     std::uint32_t sleptMilliseconds = 0;
@@ -129,6 +130,7 @@ public:
 
     std::uint32_t osMajorVersion() override { return majorVersion; }
     std::wstring commandLine() override { return commandLineText; }
+    std::wstring modulePath() override { return modulePathText; }
     std::wstring currentDirectory() override { return files_.currentDirectoryPath(); }
     bool setCurrentDirectory(const std::wstring& path) override { return files_.changeCurrentDirectory(path); }
     std::optional<std::wstring> environmentVariable(const std::wstring& name) override;
@@ -165,10 +167,13 @@ public:
     int windowLookups = 0;
     std::vector<std::pair<WindowRef, std::uint32_t>> sentCommands;
     std::function<void(WindowRef, std::uint32_t)> onCommand;
+    // When set and it answers true for a file, shellOpen reports a failed
+    // start (it is recorded all the same).
+    std::function<bool(const std::wstring& file)> startFails;
 
     MessageBoxAnswer messageBox(const std::wstring& text, const std::wstring& title,
                                 MessageBoxButtons buttons, MessageBoxIcon icon) override;
-    void shellOpen(const std::wstring& file, const std::wstring& parameters,
+    bool shellOpen(const std::wstring& file, const std::wstring& parameters,
                    const std::wstring& directory) override;
     void playSound(const std::wstring& file) override { playedSounds.push_back(file); }
     WindowRef findTopLevelWindow(const std::wstring& className) override;

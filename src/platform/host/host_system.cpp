@@ -44,9 +44,10 @@ MessageBoxAnswer HostDesktop::messageBox(const std::wstring& text, const std::ws
     return buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
 }
 
-void HostDesktop::shellOpen(const std::wstring& file, const std::wstring& parameters,
+bool HostDesktop::shellOpen(const std::wstring& file, const std::wstring& parameters,
                             const std::wstring& directory) {
     shellOpens.push_back({file, parameters, directory});
+    return !(startFails && startFails(file));
 }
 
 WindowRef HostDesktop::findTopLevelWindow(const std::wstring& className) {

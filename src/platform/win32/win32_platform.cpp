@@ -173,6 +173,18 @@ std::uint32_t Win32Process::osMajorVersion() {
 
 std::wstring Win32Process::commandLine() { return ::GetCommandLineW(); }
 
+std::wstring Win32Process::modulePath() {
+    // The call cuts the path to the buffer and says so only by filling it.
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return std::wstring();
+        if (length < buffer.size()) return std::wstring(buffer.data(), length);
+        if (buffer.size() > 32768) return std::wstring();  // longer than any Windows path
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
 std::wstring Win32Process::currentDirectory() {
     DWORD size = ::GetCurrentDirectoryW(0, nullptr);
     std::vector<wchar_t> buffer(size + 1);
@@ -209,10 +221,12 @@ MessageBoxAnswer Win32Desktop::messageBox(const std::wstring& text, const std::w
     }
 }
 
-void Win32Desktop::shellOpen(const std::wstring& file, const std::wstring& parameters,
+bool Win32Desktop::shellOpen(const std::wstring& file, const std::wstring& parameters,
                              const std::wstring& directory) {
-    ::ShellExecuteW(nullptr, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
-                    directory.empty() ? nullptr : directory.c_str(), SW_SHOWNORMAL);
+    HINSTANCE result =
+        ::ShellExecuteW(nullptr, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
+                        directory.empty() ? nullptr : directory.c_str(), SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
 void Win32Desktop::playSound(const std::wstring& file) { ::sndPlaySoundW(file.c_str(), SND_ASYNC | SND_NODEFAULT); }

@@ -43,6 +43,7 @@ class Win32Process final : public Process {
 public:
     std::uint32_t osMajorVersion() override;
     std::wstring commandLine() override;
+    std::wstring modulePath() override;
     std::wstring currentDirectory() override;
     bool setCurrentDirectory(const std::wstring& path) override;
     std::optional<std::wstring> environmentVariable(const std::wstring& name) override;
@@ -54,7 +55,7 @@ class Win32Desktop final : public Desktop {
 public:
     MessageBoxAnswer messageBox(const std::wstring& text, const std::wstring& title, MessageBoxButtons buttons,
                                 MessageBoxIcon icon) override;
-    void shellOpen(const std::wstring& file, const std::wstring& parameters,
+    bool shellOpen(const std::wstring& file, const std::wstring& parameters,
                    const std::wstring& directory) override;
     void playSound(const std::wstring& file) override;
     WindowRef findTopLevelWindow(const std::wstring& className) override;
