@@ -32,11 +32,14 @@ std::wstring relativePackPath(const std::wstring& packPath, const std::wstring& 
 std::string rebuildClientDtd(FileSystem& files, const AppState& state, const SelectedPacks& packs,
                              const std::string& original);
 
-// Copies the DTD to "%s.SWrestore" (only when none exists) and to "%s.bak",
-// then replaces it with the rebuilt content. The new content goes to a
-// temporary file in the same folder first and is swapped in only once it is
-// complete on disk, and nothing is swapped unless the backup copy holds the
-// DTD as it was: when any step fails, the DTD stays byte for byte as it was.
-void rewriteClientDtd(Platform& platform, const AppState& state, const SelectedPacks& packs);
+// "%s\\stixe\\trillian.dtd" of the installation.
+std::wstring clientDtdPath(const AppState& state);
+
+// Makes the restore copy "%s.SWrestore" (only when none exists) and the
+// backup copy "%s.bak" of the DTD, then swaps in the rebuilt content: each
+// file goes to a temporary name in the same folder first, flushed, and gets
+// its name only once it is complete. False when the DTD could not be
+// rewritten; it is then byte for byte as it was.
+bool rewriteClientDtd(Platform& platform, const AppState& state, const SelectedPacks& packs);
 
 }  // namespace swaplin
