@@ -58,6 +58,18 @@ const MainEntityLines kRowLines[] = {
     {DtdRow::Interface, 2, {{DtdFormat::N3, When::Always}}, 1},  // % ISt
 };
 
+// A line that holds nothing but a one-line comment naming the client's
+// generator (blanks around it aside).
+bool isHeaderLine(const DtdLine& line) {
+    const DtdItem* comment = nullptr;
+    for (const DtdItem& item : line.items) {
+        if (item.kind == DtdItem::Kind::Text && isBlank(item.text)) continue;
+        if (comment || item.kind != DtdItem::Kind::Comment) return false;
+        comment = &item;
+    }
+    return comment && !contains(comment->text, L"\n") && contains(comment->text, kGeneratedMarker);
+}
+
 class Rebuilder {
 public:
     Rebuilder(FileSystem& files, const AppState& state, const SelectedPacks& packs)
@@ -131,12 +143,11 @@ private:
             if (auto role = entityRole(item); role && switched(role->row)) switchesHere = true;
         const std::wstring ending = line.terminated ? L"\n" : L"";
         if (!switchesHere) {
-            const std::wstring text = line.text();
             // The client's own header line becomes the program's.
-            if (!contains(text, L"\n") && !contains(text, L"<!ENTITY") && contains(text, kGeneratedMarker))
+            if (isHeaderLine(line))
                 write(formatDtdLine(DtdFormat::C1));
             else
-                write(text + ending);
+                write(line.text() + ending);
             return;
         }
         // The row's declarations give way to its lines; everything else on
