@@ -115,9 +115,9 @@ std::wstring decodeDtdText(const std::string& bytes) {
 std::vector<DtdLine> splitDtdLines(const std::wstring& text) {
     std::vector<DtdLine> lines;
     DtdLine line;
-    auto addText = [&](const std::wstring& piece) {
+    auto addText = [&](wchar_t c) {
         if (line.items.empty() || line.items.back().kind != DtdItem::Kind::Text) line.items.push_back({});
-        line.items.back().text += piece;
+        line.items.back().text += c;
     };
     std::size_t i = 0;
     while (i < text.size()) {
@@ -140,7 +140,7 @@ std::vector<DtdLine> splitDtdLines(const std::wstring& text) {
             line.items.push_back({DtdItem::Kind::Reference, text.substr(i, end - i), text.substr(i + 1, end - i - 2), true});
             i = end;
         } else {
-            addText(std::wstring(1, c));
+            addText(c);
             ++i;
         }
     }

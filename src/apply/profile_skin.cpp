@@ -32,13 +32,18 @@ bool writeProfileSkin(FileSystem& files, ProfileFiles& profiles, const std::opti
 
     const std::optional<std::string> current = files.readFile(settings);
     if (!current && fileExists(files, settings)) return false;  // there, but unreadable
-    auto copy = writeTemporaryBeside(files, settings, current.value_or(std::string()));
+    auto copy = files.createTemporaryFile(*profilePath, kTemporaryPrefix);
     if (!copy) return false;
+    // The copy is flushed once, at the end, with the system's write in it;
+    // it must hold the whole file before that write.
+    bool good = !current || (files.copyFile(settings, *copy, false) &&
+                             (!files.isReadOnly(*copy) || files.setReadOnly(*copy, false)) &&
+                             files.readFile(*copy) == current);
     // The value read back must be exactly the value written: a character the
     // file's encoding cannot hold comes back as "?" and names no skin.
-    const bool good = profiles.writeString(*copy, L"General", L"skin", value) &&
-                      readIniTextWhole(profiles, *copy, L"General", L"skin", L"") == value &&
-                      files.flushFile(*copy) && files.replaceFile(*copy, settings);
+    good = good && profiles.writeString(*copy, L"General", L"skin", value) &&
+           readIniTextWhole(profiles, *copy, L"General", L"skin", L"") == value && files.flushFile(*copy) &&
+           files.replaceFile(*copy, settings);
     if (!good) files.deleteFile(*copy);
     return good;
 }

@@ -50,6 +50,9 @@ public:
     // folder), "move" (given the new name), "flush", "attributes".
     std::function<bool(const std::string& operation, const std::wstring& path)> failWhen;
 
+    // The write of the profile-file operations, which do not flush.
+    bool writeFileUnflushed(const std::wstring& path, const std::string& bytes);
+
     std::wstring fullPath(const std::wstring& path) override;
     bool firstEntryExists(const std::wstring& pattern) override;
     std::optional<std::vector<DirectoryEntry>> listDirectory(const std::wstring& pattern) override;
