@@ -337,8 +337,10 @@ bool HostFileSystem::copyFile(const std::wstring& from, const std::wstring& to, 
     if (realTo.empty() || (failIfExists && exists(realTo)) || isDirectory(realTo)) return false;
     if (fails("copy", to)) return false;
     auto bytes = readFile(from);
-    if (!bytes) return false;
-    return writeAll(realTo, *bytes, false);
+    if (!bytes || !writeAll(realTo, *bytes, false)) return false;
+    // CopyFileW copies the attributes, the read-only one included.
+    if (isReadOnly(from)) setReadOnly(to, true);
+    return true;
 }
 
 bool HostFileSystem::replaceFile(const std::wstring& replacement, const std::wstring& target) {
