@@ -108,6 +108,20 @@ check "the backup holds the DTD as it was" same_file "$inst/stixe/trillian.dtd.b
 check "the backup is writable again" test -n "$(find "$inst/stixe/trillian.dtd.bak" -perm -u+w)"
 check "the killed run's leftover is gone" no_temporary_files "$inst/stixe"
 
+# A skin whose folder name the profile file's code page cannot hold would
+# come back as "?": the profile is left as it was, and the run says so.
+mkdir -p "$inst/skins/Łódź"
+printf 'Lodz\r\nA skin with a Polish name\r\n' > "$inst/skins/Łódź/desc.txt"
+cp "$inst/users/Alice/trillian.ini" "$work/alice-before.ini"
+run_swaplin "$inst" /silent /skin Lodz &
+pid=$!
+check "the error box shows for a skin the profile cannot hold" answer_box "Swaplin: Error"
+wait "$pid" && code=0 || code=$?
+check "the exit code says the skin was not written (5)" test "$code" -eq 5
+check "the profile stays byte for byte" same_file "$inst/users/Alice/trillian.ini" "$work/alice-before.ini"
+check "no copy of the profile is left" no_temporary_files "$inst/users/Alice"
+rm -r "$inst/skins/Łódź"
+
 # The settings file beside the program drives a silent run too.
 printf '[Swaplin]\r\nsilent=1\r\nskin=Whistler\r\n' > "$inst/swaplin.ini"
 run_swaplin "$inst"
