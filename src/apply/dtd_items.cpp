@@ -91,27 +91,6 @@ std::wstring DtdLine::text() const {
     return all;
 }
 
-std::wstring decodeDtdText(const std::string& bytes) {
-    std::wstring text;
-    text.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        auto b = static_cast<unsigned char>(bytes[i]);
-        if (b != 13) {
-            text += static_cast<wchar_t>(b);
-            continue;
-        }
-        // Carriage returns right before a line feed belong to it.
-        std::size_t next = i;
-        while (next < bytes.size() && bytes[next] == '\r') ++next;
-        if (next < bytes.size() && bytes[next] == '\n') {
-            i = next - 1;
-            continue;
-        }
-        text += L'\n';
-    }
-    return text;
-}
-
 std::vector<DtdLine> splitDtdLines(const std::wstring& text) {
     std::vector<DtdLine> lines;
     DtdLine line;

@@ -27,12 +27,7 @@ struct DtdLine {
     std::wstring text() const;
 };
 
-// Every byte is the character of the same code; each line end becomes one
-// '\n'. A carriage return before a line feed belongs to that line end, any
-// other carriage return ends a line of its own. A Ctrl-Z is an ordinary byte.
-std::wstring decodeDtdText(const std::string& bytes);
-
-// The lines of decoded text. A comment runs from "<!--" to the next "-->"
+// The lines of text decoded by decodeClientDtd (app/text_file.h). A comment runs from "<!--" to the next "-->"
 // (or to the end of the text); a declaration from "<!ENTITY" to the first
 // ">" outside quotes, and is plain text when a "<" or the end of the text
 // comes first, or a line ends inside a quoted value; a reference is "%",

@@ -87,7 +87,7 @@ public:
     }
 
     std::string run(const std::string& original) {
-        const std::vector<DtdLine> lines = splitDtdLines(decodeDtdText(original));
+        const std::vector<DtdLine> lines = splitDtdLines(decodeClientDtd(original));
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (i + 1 == lines.size() && !lines[i].terminated && i > 0) {
                 noteIconsLine(lines[i]);
