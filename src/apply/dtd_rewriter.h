@@ -28,11 +28,18 @@ std::wstring replaceAll(const std::wstring& source, const std::wstring& search, 
 std::wstring relativePackPath(const std::wstring& packPath, const std::wstring& trillianDir);
 
 // The new content of the DTD, rebuilt from `original` (its bytes) for the
-// selected packs. File existence tests go through `files`.
+// selected packs. A row is switched when it has a selected pack whose path
+// the file can hold: each declaration of its entities gives way to the row's
+// lines, and the loaders of its packs' own entity files are dropped (the
+// row's lines bring them back). Everything else stays as it was, whole lines
+// at a time, whatever their length and line ends; what shared a line with a
+// switched declaration keeps its order on lines of its own. Every line end
+// is written as carriage return and line feed. File existence tests go
+// through `files`.
 std::string rebuildClientDtd(FileSystem& files, const AppState& state, const SelectedPacks& packs,
                              const std::string& original);
 
-// "%s\\stixe\\trillian.dtd" of the installation.
+// The installation's "stixe\\trillian.dtd".
 std::wstring clientDtdPath(const AppState& state);
 
 // Makes the restore copy "%s.SWrestore" (only when none exists) and the
