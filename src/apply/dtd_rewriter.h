@@ -39,7 +39,7 @@ std::wstring relativePackPath(const std::wstring& packPath, const std::wstring& 
 std::string rebuildClientDtd(FileSystem& files, const AppState& state, const SelectedPacks& packs,
                              const std::string& original);
 
-// The installation's "stixe\\trillian.dtd".
+// The installation's stixe\trillian.dtd.
 std::wstring clientDtdPath(const AppState& state);
 
 // Makes the restore copy "%s.SWrestore" (only when none exists) and the
