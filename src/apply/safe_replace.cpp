@@ -1,6 +1,9 @@
 #include "apply/safe_replace.h"
 
+#include <cwctype>
+
 #include "app/files.h"
+#include "app/text.h"
 
 namespace swaplin {
 
@@ -9,11 +12,28 @@ std::wstring folderOf(const std::wstring& path) {
     return at == std::wstring::npos ? std::wstring(L".") : path.substr(0, at);
 }
 
+namespace {
+
+// "SWt", hex digits, ".tmp", letters without case: the names the system
+// gives the program's temporary files. The pattern of the listing matches
+// short names too, so a long name is checked before anything goes.
+bool isTemporaryName(const std::wstring& name) {
+    const std::size_t prefix = std::char_traits<wchar_t>::length(kTemporaryPrefix);
+    if (name.size() <= prefix + 4 || !startsWithNoCase(name, kTemporaryPrefix) ||
+        !equalsNoCase(name.substr(name.size() - 4), L".tmp"))
+        return false;
+    for (std::size_t i = prefix; i < name.size() - 4; ++i)
+        if (!std::iswxdigit(name[i])) return false;
+    return true;
+}
+
+}  // namespace
+
 void clearLeftovers(FileSystem& files, const std::wstring& folder) {
     auto entries = files.listDirectory(folder + L"\\" + kTemporaryPrefix + L"*.tmp");
     if (!entries) return;
     for (const DirectoryEntry& entry : *entries)
-        if (!entry.isDirectory) files.deleteFile(folder + L"\\" + entry.name);
+        if (!entry.isDirectory && isTemporaryName(entry.name)) files.deleteFile(folder + L"\\" + entry.name);
 }
 
 std::optional<std::wstring> writeTemporaryBeside(FileSystem& files, const std::wstring& target,

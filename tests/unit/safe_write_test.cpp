@@ -65,14 +65,18 @@ TEST_F(Backups, LeftoversOfAnInterruptedRunNeitherBlockNorStay) {
         std::swprintf(name, 16, L"\\SWt%X.tmp", n);
         writeFile(kStixe + name, "half a DTD");
     }
+    writeFile(kStixe + L"\\SWtools.tmp", "not the program's");
     makeFolder(kStixe + L"\\SWt1.tmp");
     makeFolder(kStixe + L"\\trillian.dtd.SWnew");  // the fixed name of earlier versions
     EXPECT_TRUE(rewrite());
     EXPECT_EQ(readFile(kDtd), kSwitched);
     auto left = host.files.listDirectory(kStixe + L"\\SWt*.tmp");
     ASSERT_TRUE(left.has_value());
-    ASSERT_EQ(left->size(), 1u);  // only the folder, which is not the program's to remove
+    // Only the folder and the file of another name stay: not the program's to remove.
+    ASSERT_EQ(left->size(), 2u);
+    EXPECT_EQ((*left)[0].name, L"SWt1.tmp");
     EXPECT_TRUE((*left)[0].isDirectory);
+    EXPECT_EQ((*left)[1].name, L"SWtools.tmp");
 }
 
 TEST_F(Backups, TheRestoreCopyIsCompleteOrAbsentAndNeverReplaced) {
