@@ -1,0 +1,78 @@
+#include "apply/safe_replace.h"
+
+#include <cwctype>
+
+#include "app/files.h"
+#include "app/text.h"
+
+namespace swaplin {
+
+std::wstring folderOf(const std::wstring& path) {
+    std::size_t at = path.rfind(L'\\');
+    return at == std::wstring::npos ? std::wstring(L".") : path.substr(0, at);
+}
+
+namespace {
+
+// "SWt", hex digits, ".tmp", letters without case: the names the system
+// gives the program's temporary files. The pattern of the listing matches
+// short names too, so a long name is checked before anything goes.
+bool isTemporaryName(const std::wstring& name) {
+    const std::size_t prefix = std::char_traits<wchar_t>::length(kTemporaryPrefix);
+    if (name.size() <= prefix + 4 || !startsWithNoCase(name, kTemporaryPrefix) ||
+        !equalsNoCase(name.substr(name.size() - 4), L".tmp"))
+        return false;
+    for (std::size_t i = prefix; i < name.size() - 4; ++i)
+        if (!std::iswxdigit(name[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+void clearLeftovers(FileSystem& files, const std::wstring& folder) {
+    auto entries = files.listDirectory(folder + L"\\" + kTemporaryPrefix + L"*.tmp");
+    if (!entries) return;
+    for (const DirectoryEntry& entry : *entries)
+        if (!entry.isDirectory && isTemporaryName(entry.name)) files.deleteFile(folder + L"\\" + entry.name);
+}
+
+std::optional<std::wstring> writeTemporaryBeside(FileSystem& files, const std::wstring& target,
+                                                 const std::string& bytes) {
+    auto temporary = files.createTemporaryFile(folderOf(target), kTemporaryPrefix);
+    if (!temporary) return std::nullopt;
+    // Read back: a copy that is not whole on disk must never get a name.
+    if (files.writeFile(*temporary, bytes) && files.readFile(*temporary) == bytes) return temporary;
+    files.deleteFile(*temporary);
+    return std::nullopt;
+}
+
+bool placeFile(FileSystem& files, const std::wstring& target, const std::string& bytes, Placement how) {
+    if (how == Placement::KeepExisting && fileExists(files, target)) return false;
+    auto temporary = writeTemporaryBeside(files, target, bytes);
+    if (!temporary) return false;
+    bool placed = false;
+    switch (how) {
+        case Placement::KeepExisting:
+            placed = files.moveFileNoReplace(*temporary, target);
+            break;
+        case Placement::ReplaceOwnFile:
+            // A backup made from a read-only file by an earlier copy carried
+            // the attribute along; it is still the program's own file.
+            if (files.isReadOnly(target)) files.setReadOnly(target, false);
+            placed = files.replaceFile(*temporary, target);
+            break;
+        case Placement::Replace:
+            placed = files.replaceFile(*temporary, target);
+            break;
+    }
+    if (!placed) files.deleteFile(*temporary);
+    return placed;
+}
+
+bool replaceWithBackup(FileSystem& files, const std::wstring& target, const std::string& current,
+                       const std::string& replacement) {
+    return placeFile(files, target + L".bak", current, Placement::ReplaceOwnFile) &&
+           placeFile(files, target, replacement, Placement::Replace);
+}
+
+}  // namespace swaplin
