@@ -1,9 +1,13 @@
 // Benchmark, not a test: a whole silent run on the host layer against the
-// floor of the work it cannot avoid (listing the pack folders and reading
-// the first two lines of every desc.txt), for installations of 200, 2,000
-// and 20,000 packs with a DTD of realistic size. Prints times and peak memory.
+// floor of the work it cannot avoid (listing the pack folders, reading the
+// first two lines of every desc.txt, and one flushed write swapped into
+// place of a file of the DTD's size and one of the profile file), for
+// installations of 200, 2,000 and 20,000 packs with a DTD of realistic size.
+// Prints times and peak memory.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -73,8 +77,32 @@ double silentRun(const std::string& drive, bool apply = true) {
     return seconds;
 }
 
-// The floor: list the folders, read two lines of every desc.txt.
+// A file's bytes written beside it, flushed and renamed over it: what no
+// safe replacement can do without.
+void flushedReplace(const std::string& path, const std::string& bytes) {
+    const std::string temporary = path + ".floor";
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0)
+        std::fprintf(stderr, "the floor's write failed\n");
+    ::close(fd);
+    std::rename(temporary.c_str(), path.c_str());
+}
+
+std::string contentOf(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+// The floor: list the folders, read two lines of every desc.txt, replace a
+// file of the DTD's size and one of the profile's size with flushed writes.
 double floorRun(const std::string& installation, std::size_t& packsSeen) {
+    const std::string dtdBytes = contentOf(installation + "/stixe/trillian.dtd");
+    const std::string profileBytes = contentOf(installation + "/users/Alice/trillian.ini");
     auto start = Clock::now();
     packsSeen = 0;
     for (const char* folder : {"/stixe/plugins", "/stixe/icons", "/stixe/interface", "/skins"}) {
@@ -91,6 +119,8 @@ double floorRun(const std::string& installation, std::size_t& packsSeen) {
         }
         ::closedir(dir);
     }
+    flushedReplace(installation + "/floor-dtd", dtdBytes);
+    flushedReplace(installation + "/floor-profile", profileBytes);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 

@@ -35,6 +35,12 @@ if(SWAPLIN_BENCH_SOURCES)
     target_link_libraries(swaplin_bench PRIVATE swaplin_test_support)
 endif()
 
+# The kill test: silent runs killed at random moments. A short form runs with
+# the tests; `build/native/kill_test --runs 500` is the long form.
+add_executable(kill_test tests/kill/kill_test.cpp)
+target_link_libraries(kill_test PRIVATE swaplin_test_support)
+add_test(NAME kill/short COMMAND kill_test --runs 25)
+
 add_executable(make_installation tools/make_installation.cpp)
 target_link_libraries(make_installation PRIVATE swaplin_test_support)
 

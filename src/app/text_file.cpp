@@ -13,6 +13,33 @@ TextFileReader::TextFileReader(const std::string& bytes) {
     }
 }
 
+TextFileReader TextFileReader::ofText(std::wstring text) {
+    TextFileReader reader{std::string()};
+    reader.text_ = std::move(text);
+    return reader;
+}
+
+std::wstring decodeClientDtd(const std::string& bytes) {
+    std::wstring text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        auto b = static_cast<unsigned char>(bytes[i]);
+        if (b != 13) {
+            text += static_cast<wchar_t>(b);
+            continue;
+        }
+        // Carriage returns right before a line feed belong to it.
+        std::size_t next = i;
+        while (next < bytes.size() && bytes[next] == '\r') ++next;
+        if (next < bytes.size() && bytes[next] == '\n') {
+            i = next - 1;
+            continue;
+        }
+        text += L'\n';
+    }
+    return text;
+}
+
 std::optional<std::wstring> TextFileReader::readLine(std::size_t bufferChars) {
     if (bufferChars == 0 || atEnd()) return std::nullopt;
     std::size_t limit = bufferChars - 1;

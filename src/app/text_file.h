@@ -14,6 +14,8 @@ namespace swaplin {
 class TextFileReader {
 public:
     explicit TextFileReader(const std::string& bytes);
+    // A reader over text decoded already (see decodeClientDtd).
+    static TextFileReader ofText(std::wstring text);
 
     // fgetws with a buffer of n characters: at most n - 1 characters, up to
     // and including the first line feed. None at the end of the text.
@@ -29,6 +31,12 @@ private:
     std::wstring text_;
     std::size_t position_ = 0;
 };
+
+// The client's DTD as the program takes it, so that no layout the client
+// accepts hides a declaration: each byte the character of the same code,
+// every line end (a line feed, carriage returns and a line feed, a lone
+// carriage return) one line feed, a Ctrl-Z an ordinary byte.
+std::wstring decodeClientDtd(const std::string& bytes);
 
 // Opens a file for reading as text ("r"); none when it cannot be opened.
 std::optional<TextFileReader> openTextForReading(FileSystem& files, const std::wstring& path);

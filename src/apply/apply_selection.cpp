@@ -2,19 +2,9 @@
 
 #include "app/text.h"
 #include "apply/dtd_rewriter.h"
+#include "client/locator.h"
 
 namespace swaplin {
-
-void writeProfileSkin(ProfileFiles& profiles, const std::optional<std::wstring>& profilePath,
-                      const std::optional<std::wstring>& skinPath) {
-    // Without a profile the write would land in a trillian.ini at the root
-    // of the drive; without a skin there is nothing to write.
-    if (!profilePath || !skinPath) return;
-    std::wstring value = *skinPath;
-    std::size_t dot = value.rfind(L'.');
-    if (dot == std::wstring::npos || !startsWithNoCase(value.substr(dot), L".tsz")) value += L'\\';
-    profiles.writeString(*profilePath + L"\\trillian.ini", L"General", L"skin", value);
-}
 
 void restartClient(Platform& platform, const AppState& state, WindowRef clientWindow,
                    const std::function<void()>& hideWindow) {
@@ -35,7 +25,18 @@ void restartClient(Platform& platform, const AppState& state, WindowRef clientWi
         desktop.shellOpen(L"Trillian.exe", L"", state.trillianDir.value_or(std::wstring()));
 }
 
-void applySelection(Platform& platform, const AppState& state, const Catalogue& catalogue,
+namespace {
+
+void reportNotWritten(Platform& platform, AppState& state, const std::wstring& file) {
+    std::wstring text = kNotWrittenFormat;
+    replaceFirst(text, L"%s", file);
+    platform.desktop.messageBox(text, kErrorTitle, MessageBoxButtons::Ok, MessageBoxIcon::Information);
+    state.fail(ExitCode::NotWritten);
+}
+
+}  // namespace
+
+void applySelection(Platform& platform, AppState& state, const Catalogue& catalogue,
                     const std::function<void()>& hideWindow) {
     const WindowRef clientWindow = platform.desktop.findTopLevelWindow(kClientWindowClass);
     SelectedPacks packs;
@@ -43,9 +44,10 @@ void applySelection(Platform& platform, const AppState& state, const Catalogue& 
     packs.sounds = catalogue.list(PackKind::Sounds).selectedPath();
     packs.icons = catalogue.list(PackKind::Icons).selectedPath();
     packs.interface = catalogue.list(PackKind::Interface).selectedPath();
-    rewriteClientDtd(platform, state, packs);
-    writeProfileSkin(platform.profiles, catalogue.list(PackKind::Profile).selectedPath(),
-                     catalogue.list(PackKind::Skin).selectedPath());
+    if (!rewriteClientDtd(platform, state, packs)) reportNotWritten(platform, state, clientDtdPath(state));
+    const auto profile = catalogue.list(PackKind::Profile).selectedPath();
+    if (!writeProfileSkin(platform.files, platform.profiles, profile, catalogue.list(PackKind::Skin).selectedPath()))
+        reportNotWritten(platform, state, *profile + L"\\trillian.ini");
     if (state.noRestart == 0 && clientWindow != 0) restartClient(platform, state, clientWindow, hideWindow);
 }
 

@@ -20,10 +20,15 @@ constexpr wchar_t kRestartTitle[] = L"The Swaplin";
 constexpr wchar_t kTimeoutMessage[] = L"Timed out waiting for Trillian to close";
 constexpr wchar_t kTimeoutTitle[] = L"The Swaplin: Trillian timeout";
 
+constexpr wchar_t kNotWrittenFormat[] = L"Unable to write %s\n\nThe file was left unchanged.";
+
 // Writes the skin into the profile's trillian.ini, section General, key
-// "skin": a folder with a trailing backslash, a .tsz archive as it is.
-// Nothing is written when either row has no selection.
-void writeProfileSkin(ProfileFiles& profiles, const std::optional<std::wstring>& profilePath,
+// "skin": a folder with a trailing backslash, a .tsz archive as it is. The
+// key is written into a copy of the file beside it, read back, flushed and
+// swapped in. True when the profile has the skin, or when no write was due
+// (either row without a selection, a profile without a folder); false when
+// the file was left as it was.
+bool writeProfileSkin(FileSystem& files, ProfileFiles& profiles, const std::optional<std::wstring>& profilePath,
                       const std::optional<std::wstring>& skinPath);
 
 // Asks, ends the client with its exit command, waits up to 100 seconds for
@@ -31,8 +36,9 @@ void writeProfileSkin(ProfileFiles& profiles, const std::optional<std::wstring>&
 void restartClient(Platform& platform, const AppState& state, WindowRef clientWindow,
                    const std::function<void()>& hideWindow);
 
-// Everything OK does before the window closes.
-void applySelection(Platform& platform, const AppState& state, const Catalogue& catalogue,
+// Everything OK does before the window closes. A file that could not be
+// written is reported in a box and makes the run's exit code NotWritten.
+void applySelection(Platform& platform, AppState& state, const Catalogue& catalogue,
                     const std::function<void()>& hideWindow);
 
 }  // namespace swaplin

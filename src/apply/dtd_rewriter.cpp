@@ -3,24 +3,16 @@
 #include "app/files.h"
 #include "app/text.h"
 #include "app/text_file.h"
+#include "apply/dtd_formats.h"
+#include "apply/dtd_items.h"
+#include "apply/safe_replace.h"
 
 namespace swaplin {
 namespace {
 
-constexpr std::size_t kPieceChars = 1023;
 constexpr std::size_t npos = std::wstring::npos;
 
 const wchar_t kGeneratedMarker[] = L"Generated via Trillian Pro.";
-const wchar_t kOwnHeader[] = L"<!-- Generated via The Swaplin / Trillian Pro.  This file may be overwritten -->\n";
-const wchar_t kDefaultIconsLine[] = L"\n\t<!ENTITY ICONS\t\t\tSYSTEM\t\"../../stixe/icons/Default/main.xml\">\n";
-const wchar_t kDefaultIconEntities[] =
-    L"\t<!ENTITY % stixeICONdtddefault SYSTEM \"../../stixe/elements/IconpackEntities.dtd\">%stixeICONdtddefault;\n";
-
-// "\t<!ENTITY % stixeEMOTEdtd SYSTEM \"../..%s/main.dtd\">..." and its kin:
-// `before` and `after` surround the relative pack path.
-std::wstring packLine(const wchar_t* before, const std::wstring& relative, const wchar_t* after) {
-    return std::wstring(before) + relative + after;
-}
 
 // A value that the 8-bit, double-quoted entity value can hold.
 bool fitsQuotedValue(const std::wstring& value) {
@@ -29,109 +21,163 @@ bool fitsQuotedValue(const std::wstring& value) {
     return true;
 }
 
-bool followedBySpace(const std::wstring& piece, const std::wstring& word) {
-    std::size_t at = piece.find(word);
-    return at != npos && at + word.size() < piece.size() && isAsciiSpace(piece[at + word.size()]);
+bool contains(const std::wstring& text, const wchar_t* word) { return text.find(word) != npos; }
+
+bool isBlank(const std::wstring& text) {
+    for (wchar_t c : text)
+        if (!isAsciiSpace(c)) return false;
+    return true;
 }
 
-bool contains(const std::wstring& text, const wchar_t* word) { return text.find(word) != npos; }
+// When a line of a row is written.
+enum class When { Always, PackHoldsMainDtd, PackHoldsOnlySettings, DefaultIconEntitiesExist };
+
+struct RowLine {
+    DtdFormat format;
+    When when;
+};
+
+// The lines that replace a declaration of a row's main entity, in order.
+struct MainEntityLines {
+    DtdRow row;
+    std::size_t mainIndex;
+    RowLine lines[3];
+    std::size_t count;
+};
+
+const MainEntityLines kRowLines[] = {
+    {DtdRow::Emoticons, 0,
+     {{DtdFormat::E1, When::PackHoldsMainDtd}, {DtdFormat::E2, When::PackHoldsOnlySettings},
+      {DtdFormat::E3, When::Always}}, 3},
+    {DtdRow::Sounds, 0, {{DtdFormat::S1, When::PackHoldsMainDtd}, {DtdFormat::S2, When::Always}}, 2},
+    {DtdRow::Icons, 0,
+     {{DtdFormat::I1, When::PackHoldsMainDtd}, {DtdFormat::I2, When::Always},
+      {DtdFormat::I3, When::DefaultIconEntitiesExist}}, 3},
+    {DtdRow::Interface, 0, {{DtdFormat::N1, When::Always}}, 1},  // INTERFACE
+    {DtdRow::Interface, 1, {{DtdFormat::N2, When::Always}}, 1},  // % InterfaceMain
+    {DtdRow::Interface, 2, {{DtdFormat::N3, When::Always}}, 1},  // % ISt
+};
+
+// A line that holds nothing but a one-line comment naming the client's
+// generator (blanks around it aside).
+bool isHeaderLine(const DtdLine& line) {
+    const DtdItem* comment = nullptr;
+    for (const DtdItem& item : line.items) {
+        if (item.kind == DtdItem::Kind::Text && isBlank(item.text)) continue;
+        if (comment || item.kind != DtdItem::Kind::Comment) return false;
+        comment = &item;
+    }
+    return comment && !contains(comment->text, L"\n") && contains(comment->text, kGeneratedMarker);
+}
 
 class Rebuilder {
 public:
     Rebuilder(FileSystem& files, const AppState& state, const SelectedPacks& packs)
-        : files_(files), state_(state), packs_(packs), trillianDir_(state.trillianDir.value_or(std::wstring())) {}
+        : files_(files), state_(state), trillianDir_(state.trillianDir.value_or(std::wstring())) {
+        const std::optional<std::wstring>* selected[] = {&packs.emoticons, &packs.sounds, &packs.icons,
+                                                         &packs.interface};
+        for (std::size_t row = 0; row < 4; ++row) {
+            if (!*selected[row]) continue;
+            std::wstring value = relativePackPath(**selected[row], trillianDir_);
+            // A row whose path the file cannot hold is not switched: it keeps its lines.
+            if (!fitsQuotedValue(value)) continue;
+            packPath_[row] = **selected[row];
+            relative_[row] = value;
+        }
+    }
 
     std::string run(const std::string& original) {
-        TextFileReader reader(original);
-        if (auto first = reader.readPiece(kPieceChars)) {
-            handle(*first);
-            while (auto piece = reader.readPiece(kPieceChars)) {
-                if (piece->back() != L'\n' && piece->size() < kPieceChars) {
-                    write(*piece);  // the unterminated last line goes through untested
-                    break;
-                }
-                handle(*piece);
+        const std::vector<DtdLine> lines = splitDtdLines(decodeClientDtd(original));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i + 1 == lines.size() && !lines[i].terminated && i > 0) {
+                noteIconsLine(lines[i]);
+                write(lines[i].text());  // the unterminated last line goes through untested
+                break;
             }
+            handle(lines[i]);
         }
-        if (!iconsLineWritten_ && state_.clientVersion.major() > 2) write(kDefaultIconsLine);
+        if (!iconsLineWritten_ && state_.clientVersion.major() > 2) write(formatDtdLine(DtdFormat::D1));
         return out_.bytes();
     }
 
 private:
     void write(const std::wstring& text) { out_.write(text); }
 
-    // The relative path of a row's selected pack, or none when the row has
-    // no selection or its path cannot be written into the file.
-    std::optional<std::wstring> relative(const std::optional<std::wstring>& pack) {
-        if (!pack) return std::nullopt;
-        std::wstring value = relativePackPath(*pack, trillianDir_);
-        if (!fitsQuotedValue(value)) return std::nullopt;
-        return value;
+    bool switched(DtdRow row) const { return relative_[static_cast<std::size_t>(row)].has_value(); }
+
+    bool packHolds(DtdRow row, const wchar_t* file) {
+        return fileExists(files_, *packPath_[static_cast<std::size_t>(row)] + file);
     }
 
-    bool packHolds(const std::wstring& pack, const wchar_t* file) { return fileExists(files_, pack + file); }
+    bool wanted(DtdRow row, When when) {
+        switch (when) {
+            case When::Always: return true;
+            case When::PackHoldsMainDtd: return packHolds(row, L"\\main.dtd");
+            case When::PackHoldsOnlySettings:
+                return !packHolds(row, L"\\main.dtd") && packHolds(row, L"\\Settings.ini");
+            case When::DefaultIconEntitiesExist:
+                return fileExists(files_, trillianDir_ + L"\\stixe\\elements\\IconpackEntities.dtd");
+        }
+        return false;
+    }
 
-    void handle(const std::wstring& piece) {
-        if (!contains(piece, L"<!ENTITY")) {
-            if (contains(piece, kGeneratedMarker))
-                write(kOwnHeader);
-            else if (!contains(piece, L"stixeICONdtd"))
-                write(piece);
+    void writeRowLines(const DtdEntityRole& role) {
+        for (const MainEntityLines& entity : kRowLines) {
+            if (entity.row != role.row || entity.mainIndex != role.mainIndex) continue;
+            for (std::size_t i = 0; i < entity.count; ++i)
+                if (wanted(role.row, entity.lines[i].when))
+                    write(formatDtdLine(entity.lines[i].format, *relative_[static_cast<std::size_t>(role.row)]));
+        }
+    }
+
+    // The file declares its icon pack, kept or replaced: no default line then.
+    void noteIconsLine(const DtdLine& line) {
+        for (const DtdItem& item : line.items)
+            if (auto role = entityRole(item); role && role->main && role->row == DtdRow::Icons) iconsLineWritten_ = true;
+    }
+
+    void handle(const DtdLine& line) {
+        noteIconsLine(line);
+        bool switchesHere = false;
+        for (const DtdItem& item : line.items)
+            if (auto role = entityRole(item); role && switched(role->row)) switchesHere = true;
+        const std::wstring ending = line.terminated ? L"\n" : L"";
+        if (!switchesHere) {
+            // The client's own header line becomes the program's.
+            if (isHeaderLine(line))
+                write(formatDtdLine(DtdFormat::C1));
+            else
+                write(line.text() + ending);
             return;
         }
-        // Lines that load icon entity files, and the extra lines an earlier
-        // rewrite added (their comment mentions stixeICONdtd), are dropped;
-        // the pack lines below bring them back for the packs now selected.
-        if (followedBySpace(piece, L"stixeICONdtd") || followedBySpace(piece, L"stixeICONdtddefault") ||
-            contains(piece, L"%stixeICONdtd;") || contains(piece, L"%stixeICONdtddefault;"))
-            return;
-
-        if (contains(piece, L"Emoticons")) {
-            auto value = relative(packs_.emoticons);
-            if (!value) return write(piece);
-            if (packHolds(*packs_.emoticons, L"\\main.dtd"))
-                write(packLine(L"\t<!ENTITY % stixeEMOTEdtd SYSTEM \"../..", *value,
-                               L"/main.dtd\">%stixeEMOTEdtd; <!-- like stixeICONdtd below -->\n"));
-            else if (packHolds(*packs_.emoticons, L"\\Settings.ini"))
-                write(packLine(L"\t<!ENTITY % stixeEMOTEdtd SYSTEM \"../..", *value,
-                               L"/settings.ini\">%stixeEMOTEdtd; <!-- like stixeICONdtd below -->\n"));
-            write(packLine(L"\t<!ENTITY Emoticons SYSTEM \"../..", *value, L"/main.xml\">\n"));
-        } else if (contains(piece, L"Sounds")) {
-            auto value = relative(packs_.sounds);
-            if (!value) return write(piece);
-            if (packHolds(*packs_.sounds, L"\\main.dtd"))
-                write(packLine(L"\t<!ENTITY % stixeSOUNDdtd SYSTEM \"../..", *value,
-                               L"/main.dtd\">%stixeSOUNDdtd; <!-- like stixeICONdtd below -->\n"));
-            write(packLine(L"\t<!ENTITY Sounds SYSTEM \"../..", *value, L"/main.xml\">\n"));
-        } else if (contains(piece, L"ICONS")) {
-            iconsLineWritten_ = true;  // the file declares its icon pack, kept or replaced
-            auto value = relative(packs_.icons);
-            if (!value) return write(piece);
-            if (packHolds(*packs_.icons, L"\\main.dtd"))
-                write(packLine(L"\t<!ENTITY % stixeICONdtd SYSTEM \"../..", *value,
-                               L"/main.dtd\">%stixeICONdtd;\n"));
-            write(packLine(L"\t<!ENTITY ICONS SYSTEM \"../..", *value, L"/main.xml\">\n"));
-            if (fileExists(files_, trillianDir_ + L"\\stixe\\elements\\IconpackEntities.dtd"))
-                write(kDefaultIconEntities);
-        } else if (contains(piece, L"INTERFACE")) {
-            auto value = relative(packs_.interface);
-            write(value ? packLine(L"\t<!ENTITY INTERFACE SYSTEM \"../..", *value, L"/main.xml\">\n") : piece);
-        } else if (contains(piece, L"% InterfaceMain")) {
-            auto value = relative(packs_.interface);
-            write(value ? packLine(L"\t<!ENTITY % InterfaceMain\tSYSTEM \t\"../..", *value, L"/main.dtd\">\n")
-                        : piece);
-        } else if (contains(piece, L"% ISt")) {
-            auto value = relative(packs_.interface);
-            write(value ? packLine(L"\t<!ENTITY % ISt\t\t\tSYSTEM \t\"../..", *value, L"/settings.ini\">\n") : piece);
-        } else {
-            write(piece);
+        // The row's declarations give way to its lines; everything else on
+        // the line stays, in its order, on lines of its own around them.
+        std::wstring kept;
+        bool afterCompanion = false;
+        for (const DtdItem& item : line.items) {
+            auto role = entityRole(item);
+            if (role && switched(role->row)) {
+                if (role->main) {
+                    if (!isBlank(kept)) write(kept + L"\n");
+                    kept.clear();
+                    writeRowLines(*role);
+                }
+                afterCompanion = !role->main;
+                continue;
+            }
+            // The comment the rewrite itself put after a companion's loader.
+            if (afterCompanion && item.kind == DtdItem::Kind::Comment && item.text == kCompanionComment) continue;
+            if (item.kind != DtdItem::Kind::Text) afterCompanion = false;
+            kept += item.text;
         }
+        if (!isBlank(kept)) write(kept + ending);
     }
 
     FileSystem& files_;
     const AppState& state_;
-    const SelectedPacks& packs_;
     const std::wstring trillianDir_;
+    std::optional<std::wstring> packPath_[4];
+    std::optional<std::wstring> relative_[4];
     TextFileWriter out_;
     bool iconsLineWritten_ = false;
 };
@@ -162,25 +208,30 @@ std::string rebuildClientDtd(FileSystem& files, const AppState& state, const Sel
     return Rebuilder(files, state, packs).run(original);
 }
 
-void rewriteClientDtd(Platform& platform, const AppState& state, const SelectedPacks& packs) {
+std::wstring clientDtdPath(const AppState& state) {
+    return state.trillianDir.value_or(std::wstring()) + L"\\stixe\\trillian.dtd";
+}
+
+bool rewriteClientDtd(Platform& platform, const AppState& state, const SelectedPacks& packs) {
     FileSystem& files = platform.files;
-    const std::wstring dtd = state.trillianDir.value_or(std::wstring()) + L"\\stixe\\trillian.dtd";
+    const std::wstring dtd = clientDtdPath(state);
     const std::wstring restore = dtd + L".SWrestore";
-    const std::wstring backup = dtd + L".bak";
-    const std::wstring fresh = dtd + L".SWnew";
+    clearLeftovers(files, folderOf(dtd));
 
-    files.copyFile(dtd, restore, true);  // fails once a restore copy exists: it is never replaced
-    const bool backedUp = files.copyFile(dtd, backup, false);
     const std::optional<std::string> current = files.readFile(dtd);
-    // The DTD exists but no backup of it could be made: leave it alone.
-    if (!backedUp && fileExists(files, dtd)) return;
-    const std::optional<std::string> input = files.readFile(backup);
-    if (!input) return;
-    // A backup that does not hold the DTD as it is now is no backup.
-    if (current && *current != *input) return;
-
-    if (!files.writeFile(fresh, rebuildClientDtd(files, state, packs, *input)) || !files.replaceFile(fresh, dtd))
-        files.deleteFile(fresh);
+    if (!current) {
+        // A DTD that is there but cannot be read is left alone. A missing
+        // one is rebuilt from the backup an earlier run made, if any.
+        if (fileExists(files, dtd)) return false;
+        const std::optional<std::string> earlier = files.readFile(dtd + L".bak");
+        return earlier && placeFile(files, dtd, rebuildClientDtd(files, state, packs, *earlier), Placement::Replace);
+    }
+    // The restore copy is made once, complete before it has its name, and
+    // never replaced; without it (or a trustworthy backup) nothing changes.
+    if (!fileExists(files, restore) && !placeFile(files, restore, *current, Placement::KeepExisting) &&
+        !fileExists(files, restore))
+        return false;
+    return replaceWithBackup(files, dtd, *current, rebuildClientDtd(files, state, packs, *current));
 }
 
 }  // namespace swaplin

@@ -28,15 +28,25 @@ std::wstring replaceAll(const std::wstring& source, const std::wstring& search, 
 std::wstring relativePackPath(const std::wstring& packPath, const std::wstring& trillianDir);
 
 // The new content of the DTD, rebuilt from `original` (its bytes) for the
-// selected packs. File existence tests go through `files`.
+// selected packs. A row is switched when it has a selected pack whose path
+// the file can hold: each declaration of its entities gives way to the row's
+// lines, and the loaders of its packs' own entity files are dropped (the
+// row's lines bring them back). Everything else stays as it was, whole lines
+// at a time, whatever their length and line ends; what shared a line with a
+// switched declaration keeps its order on lines of its own. Every line end
+// is written as carriage return and line feed. File existence tests go
+// through `files`.
 std::string rebuildClientDtd(FileSystem& files, const AppState& state, const SelectedPacks& packs,
                              const std::string& original);
 
-// Copies the DTD to "%s.SWrestore" (only when none exists) and to "%s.bak",
-// then replaces it with the rebuilt content. The new content goes to a
-// temporary file in the same folder first and is swapped in only once it is
-// complete on disk, and nothing is swapped unless the backup copy holds the
-// DTD as it was: when any step fails, the DTD stays byte for byte as it was.
-void rewriteClientDtd(Platform& platform, const AppState& state, const SelectedPacks& packs);
+// The installation's stixe\trillian.dtd.
+std::wstring clientDtdPath(const AppState& state);
+
+// Makes the restore copy "%s.SWrestore" (only when none exists) and the
+// backup copy "%s.bak" of the DTD, then swaps in the rebuilt content: each
+// file goes to a temporary name in the same folder first, flushed, and gets
+// its name only once it is complete. False when the DTD could not be
+// rewritten; it is then byte for byte as it was.
+bool rewriteClientDtd(Platform& platform, const AppState& state, const SelectedPacks& packs);
 
 }  // namespace swaplin

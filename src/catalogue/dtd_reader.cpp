@@ -80,9 +80,11 @@ std::wstring DtdEntityReader::readEntityValue(const std::wstring& name) {
 
 CurrentEntities readCurrentEntities(FileSystem& files, const std::wstring& trillianDir) {
     CurrentEntities values;
-    auto file = openTextForReading(files, trillianDir + L"\\stixe\\trillian.dtd");
-    if (!file) return values;
-    DtdEntityReader reader(std::move(*file));
+    // Read with the rewrite's rules for line ends and Ctrl-Z, so that the
+    // reader sees every declaration the rewrite keeps.
+    auto bytes = files.readFile(trillianDir + L"\\stixe\\trillian.dtd");
+    if (!bytes) return values;
+    DtdEntityReader reader(TextFileReader::ofText(decodeClientDtd(*bytes)));
     values.interface = reader.readEntityValue(L"INTERFACE");
     values.emoticons = reader.readEntityValue(L"Emoticons");
     values.sounds = reader.readEntityValue(L"Sounds");

@@ -187,6 +187,58 @@ TEST_F(Conformance, DirectoryChainCreationWalksExistingPrefixes) {
     EXPECT_TRUE(fileExists(files(), at(L"rel\\a")));
 }
 
+// ---- safe replacement ----
+
+TEST_F(Conformance, TemporaryFilesGetNamesNothingElseHas) {
+    auto first = files().createTemporaryFile(folder_, L"SWt");
+    auto second = files().createTemporaryFile(folder_, L"SWt");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    for (const std::wstring& path : {*first, *second}) {
+        const std::wstring name = path.substr(path.rfind(L'\\') + 1);
+        EXPECT_TRUE(startsWithNoCase(name, L"SWt") && equalsNoCase(name.substr(name.size() - 4), L".tmp")) << name;
+        EXPECT_TRUE(equalsNoCase(path.substr(0, path.rfind(L'\\')), folder_)) << path;
+        EXPECT_EQ(files().readFile(path), std::string());
+        // The pattern the program clears its leftovers by finds it.
+        EXPECT_TRUE(fileExists(files(), folder_ + L"\\SWt*.tmp"));
+    }
+    EXPECT_FALSE(files().createTemporaryFile(at(L"missing"), L"SWt"));
+}
+
+TEST_F(Conformance, MoveWithoutReplaceGivesOnlyAFreeName) {
+    put(L"new", "new");
+    put(L"taken", "taken");
+    ASSERT_EQ(files().createDirectory(at(L"folder")), kErrorSuccess);
+    EXPECT_FALSE(files().moveFileNoReplace(at(L"new"), at(L"taken")));
+    EXPECT_FALSE(files().moveFileNoReplace(at(L"new"), at(L"folder")));
+    EXPECT_EQ(bytesOf(L"taken"), "taken");
+    EXPECT_TRUE(files().moveFileNoReplace(at(L"new"), at(L"free")));
+    EXPECT_EQ(bytesOf(L"free"), "new");
+    EXPECT_EQ(bytesOf(L"new"), "<missing>");
+    EXPECT_TRUE(files().flushFile(at(L"free")));
+    EXPECT_FALSE(files().flushFile(at(L"missing")));
+}
+
+// A copy carries the read-only attribute along, and a read-only file is
+// never replaced until the attribute is cleared. (Wine as root would let
+// the replace through; the program looks at the attribute itself.)
+TEST_F(Conformance, ReadOnlyAttributeTravelsWithCopiesAndBlocksReplacing) {
+    put(L"dtd", "dtd");
+    put(L"new", "new");
+    EXPECT_FALSE(files().isReadOnly(at(L"dtd")));
+    ASSERT_TRUE(files().setReadOnly(at(L"dtd"), true));
+    EXPECT_TRUE(files().isReadOnly(at(L"dtd")));
+    ASSERT_TRUE(files().copyFile(at(L"dtd"), at(L"dtd.bak"), false));
+    EXPECT_TRUE(files().isReadOnly(at(L"dtd.bak")));
+    EXPECT_FALSE(files().replaceFile(at(L"new"), at(L"dtd.bak")));
+    EXPECT_EQ(bytesOf(L"dtd.bak"), "dtd");
+    ASSERT_TRUE(files().setReadOnly(at(L"dtd.bak"), false));
+    EXPECT_FALSE(files().isReadOnly(at(L"dtd.bak")));
+    EXPECT_TRUE(files().replaceFile(at(L"new"), at(L"dtd.bak")));
+    EXPECT_EQ(bytesOf(L"dtd.bak"), "new");
+    files().setReadOnly(at(L"dtd"), false);
+}
+
 TEST_F(Conformance, ProductVersionOfAPeFile) {
     put(L"client.exe", makePeImage({3, 1, 5, 591}));
     put(L"nofixed.exe", makePeImage({3, 1, 5, 591}, false));

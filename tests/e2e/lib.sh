@@ -115,5 +115,8 @@ answer_box() {
     xdotool key --window "$id" "$key"
 }
 
+# True when none of the folders holds a temporary file of the program.
+no_temporary_files() { ! find "$@" -maxdepth 1 -iname 'SWt*.tmp' | grep -q .; }
+
 # The lines of a file without carriage returns, for grep.
 plain() { tr -d '\r' < "$1"; }

@@ -35,7 +35,7 @@ check "exit code 0" test $? -eq 0
 check "the DTD is rewritten byte for byte" same_file "$inst/stixe/trillian.dtd" "$expected"
 check "the backup holds the DTD as it was" same_file "$inst/stixe/trillian.dtd.bak" "$original"
 check "the restore copy holds the DTD as it was" same_file "$inst/stixe/trillian.dtd.SWrestore" "$original"
-check "no temporary file is left" test ! -e "$inst/stixe/trillian.dtd.SWnew"
+check "no temporary file is left" no_temporary_files "$inst/stixe" "$inst/users/Alice"
 check "the active profile's skin is the folder with a backslash" \
     grep -qxF "skin=$win\\skins\\Bluebird\\" <(plain "$inst/users/Alice/trillian.ini")
 check "the other profile is untouched" grep -qxF "skin=$win\\skins\\Whistler\\" <(plain "$inst/users/Bob/trillian.ini")
@@ -81,13 +81,46 @@ for _ in 1 2; do
 done
 check "every run left the restore copy alone" same_file "$inst/stixe/trillian.dtd.SWrestore" "$original"
 
-# A read-only DTD is left exactly as it was.
+# A read-only DTD is left exactly as it was, and the run says so: an error
+# box, and an exit code that is not 0.
 cp "$inst/stixe/trillian.dtd" "$work/before-readonly.dtd"
 chmod a-w "$inst/stixe/trillian.dtd"
-run_swaplin "$inst" /silent /emote Smileys /sound Chimes
+run_swaplin "$inst" /silent /emote Smileys /sound Chimes &
+pid=$!
+check "the error box shows for a read-only DTD" answer_box "Swaplin: Error"
+wait "$pid" && code=0 || code=$?
+check "the exit code says nothing was written (5)" test "$code" -eq 5
 check "a read-only DTD stays byte for byte" same_file "$inst/stixe/trillian.dtd" "$work/before-readonly.dtd"
-check "and no temporary file is left beside it" test ! -e "$inst/stixe/trillian.dtd.SWnew"
+check "and no temporary file is left beside it" no_temporary_files "$inst/stixe"
+check "its backup is not read-only" test -n "$(find "$inst/stixe/trillian.dtd.bak" -perm -u+w)"
 chmod u+w "$inst/stixe/trillian.dtd"
+
+# A read-only backup left by an earlier copy, and a temporary file left by a
+# killed run, do not block the next rewrite.
+chmod a-w "$inst/stixe/trillian.dtd.bak"
+printf 'half a DTD' > "$inst/stixe/SWt1234.tmp"
+cp "$inst/stixe/trillian.dtd" "$work/before-bak.dtd"
+run_swaplin "$inst" /silent /emote Yellow
+check "exit code 0 over a read-only backup" test $? -eq 0
+check "the DTD is rewritten over a read-only backup" \
+    grep -qF $'\t<!ENTITY Emoticons SYSTEM "../../stixe/plugins/Yellow/main.xml">' <(plain "$inst/stixe/trillian.dtd")
+check "the backup holds the DTD as it was" same_file "$inst/stixe/trillian.dtd.bak" "$work/before-bak.dtd"
+check "the backup is writable again" test -n "$(find "$inst/stixe/trillian.dtd.bak" -perm -u+w)"
+check "the killed run's leftover is gone" no_temporary_files "$inst/stixe"
+
+# A skin whose folder name the profile file's code page cannot hold would
+# come back as "?": the profile is left as it was, and the run says so.
+mkdir -p "$inst/skins/Łódź"
+printf 'Lodz\r\nA skin with a Polish name\r\n' > "$inst/skins/Łódź/desc.txt"
+cp "$inst/users/Alice/trillian.ini" "$work/alice-before.ini"
+run_swaplin "$inst" /silent /skin Lodz &
+pid=$!
+check "the error box shows for a skin the profile cannot hold" answer_box "Swaplin: Error"
+wait "$pid" && code=0 || code=$?
+check "the exit code says the skin was not written (5)" test "$code" -eq 5
+check "the profile stays byte for byte" same_file "$inst/users/Alice/trillian.ini" "$work/alice-before.ini"
+check "no copy of the profile is left" no_temporary_files "$inst/users/Alice"
+rm -r "$inst/skins/Łódź"
 
 # The settings file beside the program drives a silent run too.
 printf '[Swaplin]\r\nsilent=1\r\nskin=Whistler\r\n' > "$inst/swaplin.ini"

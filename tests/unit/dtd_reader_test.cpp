@@ -93,5 +93,40 @@ TEST_F(CurrentEntitiesFile, ReadsAllFourOrNothing) {
     EXPECT_EQ(values.interface, L"../../stixe/interface/N/main.xml");
 }
 
+// The layouts the rewrite keeps whole must not make the reader choose
+// another pack: carriage-return line ends and a Ctrl-Z before the packs.
+TEST_F(CurrentEntitiesFile, OddLayoutsGiveTheSameFourValues) {
+    std::string elements;
+    for (int i = 0; i < 20; ++i)
+        elements += "<!ENTITY % element" + std::to_string(i) + " SYSTEM \"../../stixe/elements/e.dtd\">%element" +
+                    std::to_string(i) + ";\n";
+    const std::string packs =
+        "<!ENTITY INTERFACE SYSTEM \"../../stixe/interface/Sounds/main.xml\">\n"
+        "<!ENTITY Emoticons SYSTEM \"../../stixe/plugins/E/main.xml\">\n"
+        "<!ENTITY Sounds SYSTEM \"../../stixe/plugins/S/main.xml\">\n"
+        "<!ENTITY ICONS SYSTEM \"../../stixe/icons/Emoticons/main.xml\">\n";
+    auto carriageReturns = [](std::string text) {
+        for (char& c : text)
+            if (c == '\n') c = '\r';
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string dtd;
+    } cases[] = {
+        {"line feeds", elements + packs},
+        {"carriage returns only", carriageReturns(elements + packs)},
+        {"a Ctrl-Z before the packs", elements + "\x1A\n" + packs},
+    };
+    for (const auto& c : cases) {
+        writeFile(L"C:\\Trillian\\stixe\\trillian.dtd", c.dtd);
+        CurrentEntities values = readCurrentEntities(host.files, L"C:\\Trillian");
+        EXPECT_EQ(values.interface, L"../../stixe/interface/Sounds/main.xml") << c.what;
+        EXPECT_EQ(values.emoticons, L"../../stixe/plugins/E/main.xml") << c.what;
+        EXPECT_EQ(values.sounds, L"../../stixe/plugins/S/main.xml") << c.what;
+        EXPECT_EQ(values.icons, L"../../stixe/icons/Emoticons/main.xml") << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace swaplin::testing

@@ -144,10 +144,11 @@ TEST_F(Rebuild, PiecesAndTheUnterminatedLastLine) {
     state.clientVersion.mostSignificant = 2u << 16;
     const std::string longLine = std::string(1500, 'x') + "\n";
     EXPECT_EQ(rebuild(longLine), std::string(1500, 'x') + "\r\n");
-    // A declaration in the second piece of a long line replaces only that piece.
+    // A declaration after a long unfinished one gets lines of its own; the
+    // text before it stays on its line, with its line end.
     const std::string split = "<!ENTITY " + std::string(1014, 'y') + "<!ENTITY Sounds \"v\">\n";
     EXPECT_EQ(rebuild(split), "<!ENTITY " + std::string(1014, 'y') +
-                                  "\t<!ENTITY % stixeSOUNDdtd SYSTEM \"../../stixe/plugins/Birds/main.dtd\">"
+                                  "\r\n\t<!ENTITY % stixeSOUNDdtd SYSTEM \"../../stixe/plugins/Birds/main.dtd\">"
                                   "%stixeSOUNDdtd; <!-- like stixeICONdtd below -->\r\n"
                                   "\t<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Birds/main.xml\">\r\n");
     // The last line without a line feed is copied as it is, unless it is the only one.
@@ -162,26 +163,85 @@ TEST_F(Rebuild, DropRulesAndKeywordOrder) {
         const char* line;
         const char* expected;
     } cases[] = {
-        {"%stixeICONdtd;\n", ""},                                         // a bare reference
-        {"<!-- stixeICONdtd -->\n", ""},                                  // any non-entity mention
-        {"<!ENTITY % stixeICONdtd SYSTEM \"a\">\n", ""},                  // rule a
-        {"<!ENTITY % stixeICONdtddefault SYSTEM \"a\">\n", ""},           // rule b
-        {"<!ENTITY % stixeICONdtdX \"a\">%stixeICONdtd;\n", ""},          // rule c
-        {"<!ENTITY % x \"a\">%stixeICONdtddefault;\n", ""},               // rule d
+        {"%stixeICONdtd;\n", ""},                                         // a bare loader
+        {"<!ENTITY % stixeICONdtd SYSTEM \"a\">\n", ""},                  // the icon pack's own entities
+        {"<!ENTITY % stixeICONdtddefault SYSTEM \"a\">\n", ""},           // the default icon entities
+        {"\t<!ENTITY % stixeEMOTEdtd SYSTEM \"a\">%stixeEMOTEdtd; <!-- like stixeICONdtd below -->\n", ""},
+        {"<!ENTITY % stixeSOUNDdtd SYSTEM \"a\">\n", ""},
+        // Whatever else such a line holds stays.
+        {"<!ENTITY % stixeICONdtdX \"a\">%stixeICONdtd;\n", "<!ENTITY % stixeICONdtdX \"a\">\r\n"},
+        {"<!ENTITY % x \"a\">%stixeICONdtddefault;\n", "<!ENTITY % x \"a\">\r\n"},
         {"<!ENTITY % stixeICONdtdX \"a\">\n", "<!ENTITY % stixeICONdtdX \"a\">\r\n"},
-        {"<!-- <!ENTITY INTERFACE \"old\"> -->\n",
-         "\t<!ENTITY INTERFACE SYSTEM \"../../stixe/interface/Slim/main.xml\">\r\n"},
+        // A comment is kept whatever it mentions, a commented-out declaration too.
+        {"<!-- stixeICONdtd -->\n", "<!-- stixeICONdtd -->\r\n"},
+        {"<!-- <!ENTITY INTERFACE \"old\"> -->\n", "<!-- <!ENTITY INTERFACE \"old\"> -->\r\n"},
+        // A line belongs to the row whose entity it declares, whatever its path holds.
         {"<!ENTITY INTERFACE \"../../stixe/interface/Sounds/main.xml\">\n",
-         "\t<!ENTITY % stixeSOUNDdtd SYSTEM \"../../stixe/plugins/Birds/main.dtd\">%stixeSOUNDdtd; "
-         "<!-- like stixeICONdtd below -->\r\n\t<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Birds/main.xml\">\r\n"},
+         "\t<!ENTITY INTERFACE SYSTEM \"../../stixe/interface/Slim/main.xml\">\r\n"},
+        {"<!ENTITY ICONS \"../../stixe/icons/Emoticons/main.xml\">\n",
+         "\t<!ENTITY % stixeICONdtd SYSTEM \"../../stixe/icons/Neon/main.dtd\">%stixeICONdtd;\r\n"
+         "\t<!ENTITY ICONS SYSTEM \"../../stixe/icons/Neon/main.xml\">\r\n"},
+        {"<!ENTITY SoundsExtra \"x\">\n", "<!ENTITY SoundsExtra \"x\">\r\n"},
+        {"<!ENTITY % Sounds \"x\">\n", "<!ENTITY % Sounds \"x\">\r\n"},
         {"<!-- Generated via Trillian Pro. -->\n",
          "<!-- Generated via The Swaplin / Trillian Pro.  This file may be overwritten -->\r\n"},
         {"<!-- Generated via The Swaplin / Trillian Pro.  This file may be overwritten -->\n",
          "<!-- Generated via The Swaplin / Trillian Pro.  This file may be overwritten -->\r\n"},
-        {"keep\rthis\n", "keepthis\r\n"},
         {"\xE9t\xE9\n", "\xE9t\xE9\r\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(rebuild(c.line), c.expected) << c.line;
+}
+
+// Layouts the client may well meet: nothing that the rewrite does not switch
+// is lost or broken.
+TEST_F(Rebuild, OddLayoutsLoseNothing) {
+    state.clientVersion.mostSignificant = 2u << 16;
+    const std::string sounds =
+        "\t<!ENTITY % stixeSOUNDdtd SYSTEM \"../../stixe/plugins/Birds/main.dtd\">%stixeSOUNDdtd; "
+        "<!-- like stixeICONdtd below -->\r\n\t<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Birds/main.xml\">\r\n";
+    const std::string longText(1500, 'y');
+    struct Case {
+        const char* what;
+        std::string original;
+        std::string expected;
+    } cases[] = {
+        {"carriage-return line ends", "<!ENTITY A \"a\">\r<!ENTITY Sounds \"x\">\r<!ENTITY B \"b\">\r",
+         "<!ENTITY A \"a\">\r\n" + sounds + "<!ENTITY B \"b\">\r\n"},
+        {"mixed line ends", "a\r\nb\rc\nd\r\r\ne\n", "a\r\nb\r\nc\r\nd\r\ne\r\n"},
+        {"Ctrl-Z is an ordinary byte", "<!ENTITY A \"a\">\n\x1A\n<!ENTITY Sounds \"x\">\n<!ENTITY B \"b\">\n",
+         "<!ENTITY A \"a\">\r\n\x1A\r\n" + sounds + "<!ENTITY B \"b\">\r\n"},
+        {"a long line is whole", longText + "\n<!ENTITY Sounds \"x\">\n", longText + "\r\n" + sounds},
+        {"a long declaration is whole", "<!ENTITY B \"" + longText + " Sounds\">\n",
+         "<!ENTITY B \"" + longText + " Sounds\">\r\n"},
+        {"a comment opens after the declaration", "<!ENTITY Sounds \"x\"> <!-- a\ncomment -->\n",
+         sounds + " <!-- a\r\ncomment -->\r\n"},
+        {"a comment closes before the declaration", "<!-- a\ncomment --> <!ENTITY Sounds \"x\">\n",
+         "<!-- a\r\ncomment --> \r\n" + sounds},
+        {"another declaration on the line", "<!ENTITY Sounds \"x\"><!ENTITY B \"b\">\n", sounds + "<!ENTITY B \"b\">\r\n"},
+        {"a declaration inside a comment of several lines", "<!--\n<!ENTITY Sounds \"x\">\n-->\n",
+         "<!--\r\n<!ENTITY Sounds \"x\">\r\n-->\r\n"},
+        {"a declaration over two lines", "<!ENTITY Sounds\n  SYSTEM \"x\">\n<!ENTITY B \"b\">\n",
+         sounds + "<!ENTITY B \"b\">\r\n"},
+        {"the header comment over several lines", "<!-- Generated via Trillian Pro.\nDo not edit -->\n",
+         "<!-- Generated via Trillian Pro.\r\nDo not edit -->\r\n"},
+        {"a reference to a main entity stays", "<!ENTITY % ISt SYSTEM \"s\">%ISt;\n",
+         "\t<!ENTITY % ISt\t\t\tSYSTEM \t\"../../stixe/interface/Slim/settings.ini\">\r\n%ISt;\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rebuild(c.original), c.expected) << c.what;
+}
+
+TEST_F(Rebuild, ARowThatIsNotSwitchedKeepsAllItsLines) {
+    state.clientVersion.mostSignificant = 2u << 16;
+    packs.icons.reset();
+    const std::string icons = "<!ENTITY % stixeICONdtd SYSTEM \"a\">\n%stixeICONdtd;\n<!ENTITY ICONS \"i\">\n";
+    EXPECT_EQ(rebuild(icons), "<!ENTITY % stixeICONdtd SYSTEM \"a\">\r\n%stixeICONdtd;\r\n<!ENTITY ICONS \"i\">\r\n");
+    packs.emoticons = L"C:\\Trillian\\stixe\\plugins\\\u0100";
+    const std::string emoticons =
+        "\t<!ENTITY % stixeEMOTEdtd SYSTEM \"a\">%stixeEMOTEdtd; <!-- like stixeICONdtd below -->\n"
+        "<!ENTITY Emoticons \"e\">\n";
+    EXPECT_EQ(rebuild(emoticons),
+              "\t<!ENTITY % stixeEMOTEdtd SYSTEM \"a\">%stixeEMOTEdtd; <!-- like stixeICONdtd below -->\r\n"
+              "<!ENTITY Emoticons \"e\">\r\n");
 }
 
 TEST_F(Rebuild, RowsWithoutAWritablePathKeepTheirLines) {
@@ -215,7 +275,7 @@ TEST_F(RewriteFiles, RestoreCopyOnceAndBackupEveryTime) {
     EXPECT_EQ(readFile(dtd + L".SWrestore"), kClientDtd);
     EXPECT_EQ(readFile(dtd + L".bak"), kRewritten);
     EXPECT_NE(readFile(dtd).find("interface/Other/main.xml"), std::string::npos);
-    EXPECT_FALSE(exists(dtd + L".SWnew"));
+    EXPECT_FALSE(host.files.firstEntryExists(L"C:\\Trillian\\stixe\\SWt*.tmp"));
 }
 
 TEST_F(RewriteFiles, MissingDtdIsRebuiltFromAnEarlierBackup) {
@@ -231,44 +291,48 @@ TEST_F(RewriteFiles, MissingDtdIsRebuiltFromAnEarlierBackup) {
 TEST_F(RewriteFiles, ReadOnlyDtdIsLeftAlone) {
     writeFile(dtd, kClientDtd);
     ASSERT_EQ(std::system(("chmod a-w '" + realPath(dtd) + "'").c_str()), 0);
-    rewrite();
+    EXPECT_FALSE(rewriteClientDtd(platform, state, packs));
     EXPECT_EQ(readFile(dtd), kClientDtd);
-    EXPECT_FALSE(exists(dtd + L".SWnew"));
+    EXPECT_FALSE(host.files.firstEntryExists(L"C:\\Trillian\\stixe\\SWt*.tmp"));
 }
 
 TEST_F(RewriteFiles, NothingToReadLeavesEverythingAlone) {
     makeFolder(L"C:\\Trillian\\stixe");
-    rewrite();
+    EXPECT_FALSE(rewriteClientDtd(platform, state, packs));
     EXPECT_FALSE(exists(dtd));
-    EXPECT_FALSE(exists(dtd + L".SWnew"));
 }
 
-// Each file operation of the rewrite fails in turn: the DTD must stay as it was.
+// Each file operation of the rewrite fails in turn: the DTD must stay as it
+// was, the failure must be told, and no temporary file may stay behind.
 TEST_F(RewriteFiles, AnyFailingStepLeavesTheDtdByteForByte) {
     const std::string original = kClientDtd + std::string("\x1A tail after Ctrl-Z\r\n");
     struct Fault {
         const char* operation;
         const wchar_t* pathEnd;
     } faults[] = {
-        {"copy", L".bak"},           // the backup cannot be made (disk full, read-only .bak)
-        {"read", L".bak"},           // the backup cannot be read back
-        {"read", L"trillian.dtd"},   // the DTD itself cannot be read
-        {"write", L".SWnew"},        // the folder is read-only, or the disk is full
-        {"replace", L"trillian.dtd"},  // the DTD is read-only or locked
+        {"read", L"trillian.dtd"},       // the DTD itself cannot be read
+        {"temp", L"stixe"},              // the folder is read-only
+        {"write", L".tmp"},              // the disk is full
+        {"read", L".tmp"},               // the copy cannot be read back
+        {"move", L".SWrestore"},         // the restore copy cannot get its name
+        {"replace", L".bak"},            // the backup cannot get its name
+        {"replace", L"trillian.dtd"},    // the DTD is read-only or locked
     };
     for (const auto& fault : faults) {
         writeFile(dtd, original);
-        host.files.deleteFile(dtd + L".bak");
+        host.files.deleteFile(dtd + L".SWrestore");
         writeFile(dtd + L".bak", "an older backup\n");
         host.files.failWhen = [&](const std::string& operation, const std::wstring& path) {
             const std::wstring end = fault.pathEnd;
             return operation == fault.operation && path.size() >= end.size() &&
                    path.compare(path.size() - end.size(), end.size(), end) == 0;
         };
-        rewrite();
+        EXPECT_FALSE(rewriteClientDtd(platform, state, packs)) << fault.operation;
         host.files.failWhen = nullptr;
         EXPECT_EQ(readFile(dtd), original) << fault.operation;
-        EXPECT_FALSE(exists(dtd + L".SWnew")) << fault.operation;
+        EXPECT_FALSE(host.files.firstEntryExists(L"C:\\Trillian\\stixe\\SWt*.tmp")) << fault.operation;
+        const std::string restore = readFile(dtd + L".SWrestore");
+        EXPECT_TRUE(restore == "<missing>" || restore == original) << fault.operation;
     }
 }
 

@@ -79,7 +79,9 @@ void splitLast(const std::wstring& full, std::wstring& folder, std::wstring& las
     last = full.substr(at + 1);
 }
 
-bool writeAll(const std::string& path, const std::string& bytes) {
+// Writes the whole file; `flush` as FlushFileBuffers, which CopyFileW and
+// the profile-file writes do not do.
+bool writeAll(const std::string& path, const std::string& bytes, bool flush = true) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return false;
     std::size_t done = 0;
@@ -91,7 +93,7 @@ bool writeAll(const std::string& path, const std::string& bytes) {
         }
         done += static_cast<std::size_t>(n);
     }
-    bool ok = ::fsync(fd) == 0;
+    bool ok = !flush || ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
 }
 
@@ -324,13 +326,21 @@ bool HostFileSystem::writeFile(const std::wstring& path, const std::string& byte
     return writeAll(real, bytes);
 }
 
+bool HostFileSystem::writeFileUnflushed(const std::wstring& path, const std::string& bytes) {
+    std::string real = resolve(path);
+    if (real.empty() || isDirectory(real) || fails("write", path)) return false;
+    return writeAll(real, bytes, false);
+}
+
 bool HostFileSystem::copyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) {
     std::string realTo = resolve(to);
     if (realTo.empty() || (failIfExists && exists(realTo)) || isDirectory(realTo)) return false;
     if (fails("copy", to)) return false;
     auto bytes = readFile(from);
-    if (!bytes) return false;
-    return writeAll(realTo, *bytes);
+    if (!bytes || !writeAll(realTo, *bytes, false)) return false;
+    // CopyFileW copies the attributes, the read-only one included.
+    if (isReadOnly(from)) setReadOnly(to, true);
+    return true;
 }
 
 bool HostFileSystem::replaceFile(const std::wstring& replacement, const std::wstring& target) {

@@ -46,8 +46,12 @@ public:
 
     // Fault injection: when set and it answers true for (operation, path),
     // that operation fails as the system call would. Operations: "read",
-    // "write", "copy", "replace", "delete", "mkdir".
+    // "write", "copy", "replace", "delete", "mkdir", "temp" (given the
+    // folder), "move" (given the new name), "flush", "attributes".
     std::function<bool(const std::string& operation, const std::wstring& path)> failWhen;
+
+    // The write of the profile-file operations, which do not flush.
+    bool writeFileUnflushed(const std::wstring& path, const std::string& bytes);
 
     std::wstring fullPath(const std::wstring& path) override;
     bool firstEntryExists(const std::wstring& pattern) override;
@@ -60,6 +64,11 @@ public:
     bool replaceFile(const std::wstring& replacement, const std::wstring& target) override;
     bool deleteFile(const std::wstring& path) override;
     std::wstring windowsDirectory() override { return windowsDirectory_; }
+    std::optional<std::wstring> createTemporaryFile(const std::wstring& folder, const std::wstring& prefix) override;
+    bool moveFileNoReplace(const std::wstring& from, const std::wstring& to) override;
+    bool flushFile(const std::wstring& path) override;
+    bool isReadOnly(const std::wstring& path) override;
+    bool setReadOnly(const std::wstring& path, bool readOnly) override;
 
 private:
     // The real folder mapped to the drive of a full path; empty when unmapped.

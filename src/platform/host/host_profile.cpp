@@ -230,7 +230,7 @@ bool HostProfileFiles::writeString(const std::wstring& file, const std::wstring&
         if (!t.empty() && t.back() != L'\n' && t.back() != L'\r') t += L"\r\n";
         t += L"[" + sectionName + L"]\r\n" + entry + L"\r\n";
     }
-    return files_.writeFile(path, encode(doc));
+    return files_.writeFileUnflushed(path, encode(doc));
 }
 
 }  // namespace swaplin::host

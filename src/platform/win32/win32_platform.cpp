@@ -106,6 +106,35 @@ std::wstring Win32FileSystem::windowsDirectory() {
     return std::wstring(buffer, length <= MAX_PATH ? length : 0);
 }
 
+std::optional<std::wstring> Win32FileSystem::createTemporaryFile(const std::wstring& folder,
+                                                                 const std::wstring& prefix) {
+    wchar_t buffer[MAX_PATH + 1];
+    if (::GetTempFileNameW(folder.c_str(), prefix.c_str(), 0, buffer) == 0) return std::nullopt;
+    return std::wstring(buffer);
+}
+
+bool Win32FileSystem::moveFileNoReplace(const std::wstring& from, const std::wstring& to) {
+    return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool Win32FileSystem::flushFile(const std::wstring& path) {
+    FileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.valid() && ::FlushFileBuffers(file.get()) != 0;
+}
+
+bool Win32FileSystem::isReadOnly(const std::wstring& path) {
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+bool Win32FileSystem::setReadOnly(const std::wstring& path, bool readOnly) {
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    attributes = readOnly ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~FILE_ATTRIBUTE_READONLY);
+    return ::SetFileAttributesW(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL) != 0;
+}
+
 // ---- profile files ----
 
 ProfileText Win32ProfileFiles::readString(const std::wstring& file, const std::wstring& section,

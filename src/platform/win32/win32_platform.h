@@ -19,6 +19,11 @@ public:
     bool replaceFile(const std::wstring& replacement, const std::wstring& target) override;
     bool deleteFile(const std::wstring& path) override;
     std::wstring windowsDirectory() override;
+    std::optional<std::wstring> createTemporaryFile(const std::wstring& folder, const std::wstring& prefix) override;
+    bool moveFileNoReplace(const std::wstring& from, const std::wstring& to) override;
+    bool flushFile(const std::wstring& path) override;
+    bool isReadOnly(const std::wstring& path) override;
+    bool setReadOnly(const std::wstring& path, bool readOnly) override;
 };
 
 class Win32ProfileFiles final : public ProfileFiles {

@@ -1,0 +1,51 @@
+// The profile's skin, written as safely as the DTD: the system's own ini
+// write works on a copy of the profile's file beside it, and the copy takes
+// the file's place only once it holds exactly the value written.
+#include "app/files.h"
+#include "app/ini.h"
+#include "app/text.h"
+#include "apply/apply_selection.h"
+#include "apply/safe_replace.h"
+
+namespace swaplin {
+namespace {
+
+// A folder with a trailing backslash; an archive (".tsz" from the last
+// ".") as it is.
+std::wstring skinValue(const std::wstring& skinPath) {
+    std::wstring value = skinPath;
+    std::size_t dot = value.rfind(L'.');
+    if (dot == std::wstring::npos || !startsWithNoCase(value.substr(dot), L".tsz")) value += L'\\';
+    return value;
+}
+
+}  // namespace
+
+bool writeProfileSkin(FileSystem& files, ProfileFiles& profiles, const std::optional<std::wstring>& profilePath,
+                      const std::optional<std::wstring>& skinPath) {
+    // Without a profile folder the write would land in a trillian.ini at the
+    // root of the drive; without a skin there is nothing to write.
+    if (!profilePath || profilePath->empty() || !skinPath) return true;
+    const std::wstring settings = *profilePath + L"\\trillian.ini";
+    const std::wstring value = skinValue(*skinPath);
+    clearLeftovers(files, *profilePath);
+
+    const std::optional<std::string> current = files.readFile(settings);
+    if (!current && fileExists(files, settings)) return false;  // there, but unreadable
+    auto copy = files.createTemporaryFile(*profilePath, kTemporaryPrefix);
+    if (!copy) return false;
+    // The copy is flushed once, at the end, with the system's write in it;
+    // it must hold the whole file before that write.
+    bool good = !current || (files.copyFile(settings, *copy, false) &&
+                             (!files.isReadOnly(*copy) || files.setReadOnly(*copy, false)) &&
+                             files.readFile(*copy) == current);
+    // The value read back must be exactly the value written: a character the
+    // file's encoding cannot hold comes back as "?" and names no skin.
+    good = good && profiles.writeString(*copy, L"General", L"skin", value) &&
+           readIniTextWhole(profiles, *copy, L"General", L"skin", L"") == value && files.flushFile(*copy) &&
+           files.replaceFile(*copy, settings);
+    if (!good) files.deleteFile(*copy);
+    return good;
+}
+
+}  // namespace swaplin

@@ -1,0 +1,46 @@
+// Replacing the client's files so that a kill, a full disk or a refusal at
+// any moment leaves each file either as it was or as it should become, and
+// its backups either absent or complete.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace swaplin {
+
+// The program's temporary files: "SWt", hex digits, ".tmp", always in the
+// folder of the file they are to replace, so that the swap is a rename.
+constexpr wchar_t kTemporaryPrefix[] = L"SWt";
+
+// The folder of a path, without trailing backslash.
+std::wstring folderOf(const std::wstring& path);
+
+// Removes the temporary files that an interrupted run left in the folder.
+void clearLeftovers(FileSystem& files, const std::wstring& folder);
+
+// A fresh temporary file beside `target` holding the bytes, flushed and read
+// back whole; none when any of it fails, and then nothing is left behind.
+std::optional<std::wstring> writeTemporaryBeside(FileSystem& files, const std::wstring& target,
+                                                 const std::string& bytes);
+
+enum class Placement {
+    Replace,         // a read-only target is respected: it stays and the write fails
+    ReplaceOwnFile,  // the program's own backup: a read-only one is made writable first
+    KeepExisting,    // the name is given only when nothing has it yet
+};
+
+// Writes the bytes to a temporary file beside `target` and then gives it the
+// target's name: the target is at every moment absent, as it was, or whole.
+// False when the target did not get the bytes (for KeepExisting, also when
+// a file of that name was there already).
+bool placeFile(FileSystem& files, const std::wstring& target, const std::string& bytes, Placement how);
+
+// The path of every replacement of a client's file: a "%s.bak" of its
+// current bytes first, then the new bytes swapped in. When any step fails the
+// file is left byte for byte as it was, and false comes back.
+bool replaceWithBackup(FileSystem& files, const std::wstring& target, const std::string& current,
+                       const std::string& replacement);
+
+}  // namespace swaplin

@@ -1,0 +1,224 @@
+// The kill test: a silent run on the host layer, with real files and a DTD
+// of 1 MB, killed with SIGKILL at random moments, over and over. After each
+// kill the DTD and the profile's trillian.ini must each be byte for byte the
+// old or the new content, the restore copy absent or complete, and one more
+// run must finish the job.
+//
+//   kill_test [--runs N] [--seed S]
+//
+// Prints its counts; exits with 1 when any file was found damaged.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/host/host_platform.h"
+#include "support/installation.h"
+#include "support/recording_view.h"
+#include "ui/main_controller.h"
+
+namespace {
+
+using namespace swaplin;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string slurp(const std::string& path, bool& present) {
+    std::ifstream in(path, std::ios::binary);
+    present = static_cast<bool>(in);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void spit(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// An installation with a DTD of about 1 MB: the pack entities among many
+// other declarations and comments, as a large client file would have them.
+void layOut(const std::string& root) {
+    std::string dtd = "<?xml version=\"1.0\"?>\\r\\n<!-- Generated via Trillian Pro. -->\\r\\n";
+    for (int i = 0; dtd.size() < 1024 * 1024; ++i) {
+        dtd += "<!ENTITY % element" + std::to_string(i) + " SYSTEM \"../../stixe/elements/element" +
+               std::to_string(i) + ".dtd\">%element" + std::to_string(i) + ";\\r\\n";
+        if (i % 50 == 0) dtd += "<!-- section " + std::to_string(i) + "\\r\\n     of the elements -->\\r\\n";
+        if (i == 3000) {
+            dtd += "<!ENTITY Emoticons SYSTEM \"../../stixe/plugins/Smileys/main.xml\">\\r\\n"
+                   "<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Chimes/main.xml\">\\r\\n"
+                   "<!ENTITY % stixeICONdtd SYSTEM \"../../stixe/icons/Flat/main.dtd\">\\r\\n%stixeICONdtd;\\r\\n"
+                   "<!ENTITY ICONS SYSTEM \"../../stixe/icons/Flat/main.xml\">\\r\\n"
+                   "<!ENTITY INTERFACE SYSTEM \"../../stixe/interface/Slim/main.xml\">\\r\\n";
+        }
+    }
+    testing::InstallationBuilder(root + "/Trillian", L"C:\\Trillian")
+        .apply("client 3.1.0.0\n"
+               "pack emoticons|Smileys|Smileys\\nEmoticons\\n|main.dtd\n"
+               "pack emoticons|Yellow|Yellow\\nEmoticons\\n|Settings.ini\n"
+               "pack sounds|Chimes|Chimes\\nsounds\\n\n"
+               "pack sounds|Birds|Birds\\nsounds\\n|main.dtd\n"
+               "pack icons|Flat|Flat\\n|main.dtd\n"
+               "pack icons|Neon|Neon\\n|main.dtd\n"
+               "pack interface|Slim|Slim\\n\n"
+               "pack skin|Whistler|Whistler\\n\n"
+               "pack skin|Bluebird|Bluebird\\n\n"
+               "dtd " + dtd + "\n"
+               "profile Alice|Alice|C:\\Trillian\\skins\\Whistler\\\n"
+               "active 0\n");
+    // The profile holds more than its skin: all of it must survive.
+    std::string settings = "[General]\r\nskin=C:\\Trillian\\skins\\Whistler\\\r\n";
+    for (int i = 0; i < 200; ++i) settings += "setting" + std::to_string(i) + "=value " + std::to_string(i) + "\r\n";
+    settings += "[Sound]\r\nmute=0\r\n";
+    spit(root + "/Trillian/users/Alice/trillian.ini", settings);
+}
+
+// The whole silent run, as swaplin.exe does it; in a child process.
+void silentRun(const std::string& root) {
+    host::HostPlatform host;
+    host.files.mapDrive(L'C', root);
+    host.files.setCurrentDirectoryUnchecked(L"C:\\Trillian");
+    AppState state;
+    state.silent = 1;
+    state.requestedEmoticons = L"Yellow";
+    state.requestedSounds = L"Birds";
+    state.requestedIcons = L"Neon";
+    state.requestedSkin = L"Bluebird";
+    testing::RecordingView view;
+    MainController controller(host.platform, state, view);
+    controller.initialise();
+    std::_Exit(controller.closed() && state.exitCode == ExitCode::Done ? 0 : 3);
+}
+
+// Runs the silent run in a child, killed after `delay` unless it ends first.
+// True when the kill came before the child ended.
+bool runKilledAfter(const std::string& root, std::chrono::microseconds delay) {
+    pid_t child = ::fork();
+    if (child == 0) silentRun(root);
+    if (delay.count() >= 0) {
+        auto until = Clock::now() + delay;
+        while (Clock::now() < until) {
+            int status = 0;
+            if (::waitpid(child, &status, WNOHANG) == child) return false;
+        }
+        ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status);
+}
+
+bool finishes(const std::string& root) {
+    pid_t child = ::fork();
+    if (child == 0) silentRun(root);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct Paths {
+    std::string dtd, restore, backup, ini, stixe;
+};
+
+void removeLeftovers(const Paths& paths) {
+    fs::remove(paths.restore);
+    for (const auto& entry : fs::directory_iterator(paths.stixe))
+        if (entry.path().filename().string().rfind("SWt", 0) == 0) fs::remove(entry.path());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 300;
+    unsigned seed = static_cast<unsigned>(std::random_device{}());
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string option = argv[i];
+        if (option == "--runs") runs = std::atoi(argv[i + 1]);
+        else if (option == "--seed") seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
+    }
+    char pattern[] = "/tmp/swaplin-kill-XXXXXX";
+    const std::string root = ::mkdtemp(pattern);
+    layOut(root);
+    const std::string trillian = root + "/Trillian";
+    const Paths paths{trillian + "/stixe/trillian.dtd", trillian + "/stixe/trillian.dtd.SWrestore",
+                      trillian + "/stixe/trillian.dtd.bak", trillian + "/users/Alice/trillian.ini",
+                      trillian + "/stixe"};
+    bool present = false;
+    const std::string oldDtd = slurp(paths.dtd, present), oldIni = slurp(paths.ini, present);
+
+    // The new content, from one run to the end; it also times the run.
+    std::vector<double> durations;
+    std::string newDtd, newIni;
+    for (int i = 0; i < 5; ++i) {
+        spit(paths.dtd, oldDtd);
+        spit(paths.ini, oldIni);
+        removeLeftovers(paths);
+        auto start = Clock::now();
+        if (!finishes(root)) {
+            std::fprintf(stderr, "kill_test: an uninterrupted run failed\n");
+            return 2;
+        }
+        durations.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        newDtd = slurp(paths.dtd, present);
+        newIni = slurp(paths.ini, present);
+    }
+    std::sort(durations.begin(), durations.end());
+    const double runMicros = durations[durations.size() / 2];
+    if (newDtd == oldDtd || newIni == oldIni) {
+        std::fprintf(stderr, "kill_test: the run changes nothing to kill it over\n");
+        return 2;
+    }
+
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> moment(0.0, 1.1 * runMicros);
+    int killed = 0, dtdOld = 0, dtdNew = 0, iniOld = 0, iniNew = 0, restoreAbsent = 0, restoreComplete = 0;
+    int damaged = 0, finished = 0;
+    for (int run = 0; run < runs; ++run) {
+        spit(paths.dtd, oldDtd);
+        spit(paths.ini, oldIni);
+        // Every other run finds a restore copy from an earlier run, as all but the first do.
+        removeLeftovers(paths);
+        if (run % 2 == 1) spit(paths.restore, oldDtd);
+        if (runKilledAfter(root, std::chrono::microseconds(static_cast<long>(moment(random))))) ++killed;
+
+        bool dtdThere = false, iniThere = false, restoreThere = false;
+        const std::string dtd = slurp(paths.dtd, dtdThere), ini = slurp(paths.ini, iniThere);
+        const std::string restore = slurp(paths.restore, restoreThere);
+        bool bad = false;
+        if (dtd == oldDtd) ++dtdOld;
+        else if (dtd == newDtd) ++dtdNew;
+        else bad = true, std::fprintf(stderr, "run %d: the DTD is damaged (%zu bytes)\n", run, dtd.size());
+        if (ini == oldIni) ++iniOld;
+        else if (ini == newIni) ++iniNew;
+        else bad = true, std::fprintf(stderr, "run %d: trillian.ini is damaged (%zu bytes)\n", run, ini.size());
+        if (!restoreThere) ++restoreAbsent;
+        else if (restore == oldDtd) ++restoreComplete;
+        else bad = true, std::fprintf(stderr, "run %d: the restore copy is damaged (%zu bytes)\n", run, restore.size());
+
+        // One more run finishes the job.
+        if (finishes(root) && slurp(paths.dtd, present) == newDtd && slurp(paths.ini, present) == newIni &&
+            slurp(paths.restore, restoreThere) == oldDtd && restoreThere)
+            ++finished;
+        else
+            bad = true, std::fprintf(stderr, "run %d: the next run did not finish the job\n", run);
+        if (bad) ++damaged;
+    }
+    fs::remove_all(root);
+
+    std::printf("kill test: %d runs (seed %u, a run takes %.0f us, kills at 0 to %.0f us)\n", runs, seed, runMicros,
+                1.1 * runMicros);
+    std::printf("  killed before the end:        %d\n", killed);
+    std::printf("  trillian.dtd old / new:       %d / %d\n", dtdOld, dtdNew);
+    std::printf("  trillian.ini old / new:       %d / %d\n", iniOld, iniNew);
+    std::printf("  restore copy absent / whole:  %d / %d\n", restoreAbsent, restoreComplete);
+    std::printf("  finished by one more run:     %d\n", finished);
+    std::printf("  damaged:                      %d\n", damaged);
+    return damaged == 0 ? 0 : 1;
+}

@@ -1,0 +1,228 @@
+// The client's files survive odd leftovers and failed writes: backups that
+// can be trusted, the profile's skin written through a checked copy, and a
+// run that could not write saying so.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "apply/apply_selection.h"
+#include "apply/dtd_rewriter.h"
+#include "apply/safe_replace.h"
+#include "support/host_fixture.h"
+#include "support/recording_view.h"
+#include "ui/main_controller.h"
+
+namespace swaplin::testing {
+namespace {
+
+const std::wstring kStixe = L"C:\\Trillian\\stixe";
+const std::wstring kDtd = kStixe + L"\\trillian.dtd";
+const std::string kOriginal = "<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Old/main.xml\">\r\n<!ENTITY Other \"o\">\r\n";
+const std::string kSwitched = "\t<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Chimes/main.xml\">\r\n"
+                              "<!ENTITY Other \"o\">\r\n";
+
+class Backups : public HostFixture {
+protected:
+    Backups() {
+        install("pack sounds|Chimes|Chimes\\nsounds\\n\n");
+        writeFile(kDtd, kOriginal);
+        state.trillianDir = L"C:\\Trillian";
+        state.clientVersion.mostSignificant = 2u << 16;
+        packs.sounds = L"C:\\Trillian\\stixe\\plugins\\Chimes";
+    }
+    bool rewrite() { return rewriteClientDtd(platform, state, packs); }
+    bool temporaryFilesLeft() { return host.files.firstEntryExists(kStixe + L"\\SWt*.tmp"); }
+    AppState state;
+    SelectedPacks packs;
+};
+
+TEST_F(Backups, AReadOnlyBackupFromAnEarlierRunDoesNotBlockTheRewrite) {
+    writeFile(kDtd + L".bak", "an older backup\r\n");
+    ASSERT_TRUE(host.files.setReadOnly(kDtd + L".bak", true));
+    EXPECT_TRUE(rewrite());
+    EXPECT_EQ(readFile(kDtd), kSwitched);
+    EXPECT_EQ(readFile(kDtd + L".bak"), kOriginal);
+    EXPECT_FALSE(host.files.isReadOnly(kDtd + L".bak"));
+}
+
+TEST_F(Backups, CopiesOfAReadOnlyDtdAreNotReadOnly) {
+    ASSERT_TRUE(host.files.setReadOnly(kDtd, true));
+    EXPECT_FALSE(rewrite());  // the client's own file keeps its attribute and its content
+    EXPECT_EQ(readFile(kDtd), kOriginal);
+    EXPECT_FALSE(host.files.isReadOnly(kDtd + L".bak"));
+    EXPECT_FALSE(host.files.isReadOnly(kDtd + L".SWrestore"));
+    // Once the DTD is writable again, the next run goes through.
+    ASSERT_TRUE(host.files.setReadOnly(kDtd, false));
+    EXPECT_TRUE(rewrite());
+    EXPECT_EQ(readFile(kDtd), kSwitched);
+    EXPECT_FALSE(temporaryFilesLeft());
+}
+
+TEST_F(Backups, LeftoversOfAnInterruptedRunNeitherBlockNorStay) {
+    // Files and a folder under the names the temporary files get.
+    for (unsigned n = 0; n < 0x10000; n += 0x101) {
+        wchar_t name[16];
+        std::swprintf(name, 16, L"\\SWt%X.tmp", n);
+        writeFile(kStixe + name, "half a DTD");
+    }
+    makeFolder(kStixe + L"\\SWt1.tmp");
+    makeFolder(kStixe + L"\\trillian.dtd.SWnew");  // the fixed name of earlier versions
+    EXPECT_TRUE(rewrite());
+    EXPECT_EQ(readFile(kDtd), kSwitched);
+    auto left = host.files.listDirectory(kStixe + L"\\SWt*.tmp");
+    ASSERT_TRUE(left.has_value());
+    ASSERT_EQ(left->size(), 1u);  // only the folder, which is not the program's to remove
+    EXPECT_TRUE((*left)[0].isDirectory);
+}
+
+TEST_F(Backups, TheRestoreCopyIsCompleteOrAbsentAndNeverReplaced) {
+    host.files.failWhen = [](const std::string& operation, const std::wstring& path) {
+        return operation == "move" && path.size() > 10 && path.substr(path.size() - 10) == L".SWrestore";
+    };
+    EXPECT_FALSE(rewrite());  // no restore copy, no rewrite
+    host.files.failWhen = nullptr;
+    EXPECT_FALSE(exists(kDtd + L".SWrestore"));
+    EXPECT_EQ(readFile(kDtd), kOriginal);
+    EXPECT_FALSE(temporaryFilesLeft());
+    EXPECT_TRUE(rewrite());
+    EXPECT_EQ(readFile(kDtd + L".SWrestore"), kOriginal);
+    writeFile(kDtd, kOriginal);
+    writeFile(kDtd + L".SWrestore", "the pristine DTD");
+    EXPECT_TRUE(rewrite());
+    EXPECT_EQ(readFile(kDtd + L".SWrestore"), "the pristine DTD");
+}
+
+TEST_F(Backups, ReplaceWithBackupIsTheWholePathForAnyNewContent) {
+    EXPECT_TRUE(replaceWithBackup(host.files, kDtd, kOriginal, "restored\r\n"));
+    EXPECT_EQ(readFile(kDtd), "restored\r\n");
+    EXPECT_EQ(readFile(kDtd + L".bak"), kOriginal);
+    host.files.failWhen = [](const std::string& operation, const std::wstring&) { return operation == "flush" || operation == "write"; };
+    EXPECT_FALSE(replaceWithBackup(host.files, kDtd, "restored\r\n", "other"));
+    host.files.failWhen = nullptr;
+    EXPECT_EQ(readFile(kDtd), "restored\r\n");
+    EXPECT_FALSE(temporaryFilesLeft());
+}
+
+// ---- the profile's skin ----
+
+class SkinWrite : public HostFixture {
+protected:
+    SkinWrite() { writeFile(ini, kSettings); }
+    bool write(const std::wstring& skin) {
+        return writeProfileSkin(host.files, host.profiles, L"C:\\users\\A", skin);
+    }
+    const std::wstring ini = L"C:\\users\\A\\trillian.ini";
+    static constexpr const char* kSettings =
+        "; the profile's settings\r\n[General]\r\nname = Alice\r\nskin=C:\\T\\skins\\Old\\\r\n[Sound]\r\nmute=1";
+};
+
+TEST_F(SkinWrite, OnlyTheSkinChangesAndNoCopyStays) {
+    EXPECT_TRUE(write(L"C:\\T\\skins\\New"));
+    EXPECT_EQ(readFile(ini),
+              "; the profile's settings\r\n[General]\r\nname = Alice\r\nskin=C:\\T\\skins\\New\\\r\n[Sound]\r\nmute=1");
+    EXPECT_FALSE(host.files.firstEntryExists(L"C:\\users\\A\\SWt*.tmp"));
+}
+
+TEST_F(SkinWrite, AValueThatDoesNotComeBackWholeLeavesTheProfileAlone) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::wstring skin;
+    } cases[] = {
+        {"a name the file cannot hold", [] {}, L"C:\\T\\skins\\\u0141\u00f3d\u017a"},
+        {"a read-only profile file", [this] { host.files.setReadOnly(ini, true); }, L"C:\\T\\skins\\New"},
+        {"the write refused", [this] { host.files.failWhen = [](auto& op, auto&) { return op == "write"; }; },
+         L"C:\\T\\skins\\New"},
+        {"no room for a copy", [this] { host.files.failWhen = [](auto& op, auto&) { return op == "temp"; }; },
+         L"C:\\T\\skins\\New"},
+        {"the flush failing", [this] { host.files.failWhen = [](auto& op, auto&) { return op == "flush"; }; },
+         L"C:\\T\\skins\\New"},
+        {"the file unreadable", [this] { host.files.failWhen = [this](auto& op, auto& path) {
+             return op == "read" && path == ini; }; }, L"C:\\T\\skins\\New"},
+    };
+    for (const auto& c : cases) {
+        c.arrange();
+        EXPECT_FALSE(write(c.skin)) << c.what;
+        host.files.failWhen = nullptr;
+        host.files.setReadOnly(ini, false);
+        EXPECT_EQ(readFile(ini), kSettings) << c.what;
+        EXPECT_FALSE(host.files.firstEntryExists(L"C:\\users\\A\\SWt*.tmp")) << c.what;
+    }
+}
+
+TEST_F(SkinWrite, NoWriteIsDueWithoutAProfileFolder) {
+    host.files.setCurrentDirectoryUnchecked(L"C:\\users");
+    EXPECT_TRUE(writeProfileSkin(host.files, host.profiles, L"", L"C:\\T\\skins\\W"));
+    EXPECT_FALSE(exists(L"C:\\trillian.ini"));
+    EXPECT_FALSE(exists(L"C:\\users\\trillian.ini"));
+    // A profile whose file is missing gets one.
+    makeFolder(L"C:\\users\\B");
+    EXPECT_TRUE(writeProfileSkin(host.files, host.profiles, L"C:\\users\\B", L"C:\\T\\skins\\W"));
+    EXPECT_EQ(readFile(L"C:\\users\\B\\trillian.ini"), "[General]\r\nskin=C:\\T\\skins\\W\\\r\n");
+}
+
+// ---- saying when nothing was written ----
+
+class NotWritten : public HostFixture {
+protected:
+    NotWritten() {
+        install(R"(
+            client 3.1.0.0
+            pack sounds|Chimes|Chimes\nsounds\n
+            pack skin|Whistler|Whistler\n
+            dtd <!ENTITY Sounds SYSTEM "../../stixe/plugins/Chimes/main.xml">\n<!ENTITY ICONS SYSTEM "x">\n
+            profile Alice|Alice|C:\Trillian\skins\Whistler\
+        )");
+        makeFolder(L"C:\\Work");
+        host.files.setCurrentDirectoryUnchecked(L"C:\\Work");
+        state.selfPath = L"swaplin.exe";
+        state.trillianDir = L"C:\\Trillian";
+        state.silent = 1;
+    }
+    void run() {
+        MainController controller(platform, state, view);
+        controller.initialise();
+        EXPECT_TRUE(controller.closed());
+    }
+    std::vector<std::wstring> boxTexts() {
+        std::vector<std::wstring> texts;
+        for (const auto& box : host.desktop.messageBoxes) texts.push_back(box.title + L": " + box.text);
+        return texts;
+    }
+    AppState state;
+    RecordingView view;
+};
+
+TEST_F(NotWritten, AReadOnlyDtdIsNamedBeforeTheRestartQuestion) {
+    host.files.setReadOnly(L"C:\\Trillian\\stixe\\trillian.dtd", true);
+    host.desktop.windows[L"trillian"] = 77;
+    run();
+    EXPECT_EQ(boxTexts(), (std::vector<std::wstring>{
+                              L"Swaplin: Error: Unable to write C:\\Trillian\\stixe\\trillian.dtd\n\n"
+                              L"The file was left unchanged.",
+                              L"The Swaplin: Your changes won't show up until Trillian is restarted\n\n"
+                              L"Restart Trillian now?"}));
+    EXPECT_EQ(host.desktop.messageBoxes[0].icon, MessageBoxIcon::Information);
+    EXPECT_EQ(state.exitCode, ExitCode::NotWritten);
+    // The skin was still written.
+    EXPECT_NE(readFile(L"C:\\Trillian\\users\\Alice\\trillian.ini").find("skin=C:\\Trillian\\skins\\Whistler\\"),
+              std::string::npos);
+}
+
+TEST_F(NotWritten, AProfileThatCannotBeWrittenIsNamed) {
+    host.files.setReadOnly(L"C:\\Trillian\\users\\Alice\\trillian.ini", true);
+    run();
+    EXPECT_EQ(boxTexts(), (std::vector<std::wstring>{L"Swaplin: Error: Unable to write "
+                                                     L"C:\\Trillian\\users\\Alice\\trillian.ini\n\n"
+                                                     L"The file was left unchanged."}));
+    EXPECT_EQ(state.exitCode, ExitCode::NotWritten);
+}
+
+TEST_F(NotWritten, ARunThatWroteEverythingEndsWithZero) {
+    run();
+    EXPECT_TRUE(host.desktop.messageBoxes.empty());
+    EXPECT_EQ(state.exitCode, ExitCode::Done);
+}
+
+}  // namespace
+}  // namespace swaplin::testing
