@@ -24,6 +24,7 @@
 
 #include "platform/host/host_platform.h"
 #include "support/installation.h"
+#include "support/pe_image.h"
 #include "support/recording_view.h"
 #include "ui/main_controller.h"
 
@@ -78,6 +79,10 @@ void layOut(const std::string& root) {
     for (int i = 0; i < 200; ++i) settings += "setting" + std::to_string(i) + "=value " + std::to_string(i) + "\r\n";
     settings += "[Sound]\r\nmute=0\r\n";
     spit(root + "/Trillian/users/Alice/trillian.ini", settings);
+    // The running program, where the add-on copy would be: nothing to copy.
+    std::filesystem::create_directories(root + "/Trillian/addons/Swaplin");
+    spit(root + "/Trillian/addons/Swaplin/swaplin.exe",
+         testing::makePeImage({kProgramMajor, kProgramMinor, kProgramThird, kProgramFourth}));
 }
 
 // The whole silent run, as swaplin.exe does it; in a child process.
@@ -85,7 +90,9 @@ void silentRun(const std::string& root) {
     host::HostPlatform host;
     host.files.mapDrive(L'C', root);
     host.files.setCurrentDirectoryUnchecked(L"C:\\Trillian");
+    host.process.modulePathText = L"C:\\Trillian\\addons\\Swaplin\\swaplin.exe";
     AppState state;
+    state.selfPath = host.process.modulePathText;
     state.silent = 1;
     state.requestedEmoticons = L"Yellow";
     state.requestedSounds = L"Birds";

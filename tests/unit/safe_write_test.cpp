@@ -176,6 +176,7 @@ protected:
         makeFolder(L"C:\\Work");
         host.files.setCurrentDirectoryUnchecked(L"C:\\Work");
         state.selfPath = L"swaplin.exe";
+        placeRunningProgram(L"C:\\Work\\swaplin.exe");
         state.trillianDir = L"C:\\Trillian";
         state.silent = 1;
     }
