@@ -88,6 +88,9 @@ struct AppState {
     std::int32_t silent = 0;
     std::int32_t noUpdate = 0;
     std::int32_t noRestart = 0;
+    // "/restore": put the original DTD back instead of showing the window.
+    // Only the command line sets it, never a settings file.
+    std::int32_t restore = 0;
     FileVersion clientVersion;
     std::array<RowStatus, 6> rowStatus{RowStatus::Unchanged, RowStatus::Unchanged,
                                        RowStatus::Unchanged, RowStatus::Unchanged,

@@ -48,6 +48,7 @@ const Option kOptions[] = {
     {L"/noupdate", Pending::NoUpdateValue, false, [](AppState& s, StartupOptions&) { s.noUpdate = 1; }},
     {L"/norestart", Pending::NoRestartValue, false, [](AppState& s, StartupOptions&) { s.noRestart = 1; }},
     {L"/noini", Pending::NoSettingsFileValue, false, [](AppState&, StartupOptions& o) { o.noSettingsFile = 1; }},
+    {L"/restore", Pending::None, true, [](AppState& s, StartupOptions&) { s.restore = 1; }},
 };
 
 void applyValue(Pending pending, const std::wstring& value, AppState& state, StartupOptions& options) {

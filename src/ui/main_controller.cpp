@@ -2,6 +2,7 @@
 
 #include "app/text.h"
 #include "apply/apply_selection.h"
+#include "apply/restore_original.h"
 #include "catalogue/dtd_reader.h"
 #include "catalogue/pack_scan.h"
 #include "client/addon_copy.h"
@@ -44,6 +45,7 @@ void MainController::initialise() {
         state_.fail(ExitCode::OldVersion);
         return close();
     }
+    if (state_.restore != 0) return restoreRun();
     setUpWindow();
     if (!checkClientVersion(platform_, state_)) {
         state_.fail(ExitCode::ClientTooOld);
@@ -67,6 +69,7 @@ void MainController::setUpWindow() {
     view_.loadBanner(kBannerBitmap);
     view_.setWindowIcon(kIconGroup);
     view_.setTitleFont(control::kTitle, kTitleFont);
+    view_.appendSystemMenuItem(kRestoreMenuItem, kRestoreMenuText);
 }
 
 void MainController::mirrorLists() {
@@ -127,6 +130,26 @@ void MainController::openWebPage() { platform_.desktop.shellOpen(webPageAddress(
 void MainController::apply() {
     applySelection(platform_, state_, catalogue_, [this] { view_.showWindow(false); });
     close();
+}
+
+void MainController::restoreRun() {
+    // The window never shows in this run.
+    if (!checkClientVersion(platform_, state_)) {
+        state_.fail(ExitCode::ClientTooOld);
+        return close();
+    }
+    restoreOriginalPacks(platform_, state_, [this] { view_.showWindow(false); });
+    close();
+}
+
+bool MainController::systemCommand(int id) {
+    if (closed_ || id != kRestoreMenuItem) return false;
+    if (platform_.desktop.messageBox(kRestoreQuestion, kRestoredTitle, MessageBoxButtons::YesNo,
+                                     MessageBoxIcon::Question) != MessageBoxAnswer::Yes)
+        return true;
+    restoreOriginalPacks(platform_, state_, [this] { view_.showWindow(false); });
+    close();
+    return true;
 }
 
 void MainController::close() {

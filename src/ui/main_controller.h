@@ -22,6 +22,9 @@ public:
     void userSelected(PackKind kind, int index);
     // WM_CLOSE: releases the lists, destroys the window, ends the loop.
     void close();
+    // WM_SYSCOMMAND with the command's identifier: true when it was the
+    // program's own item, which the window system then must not handle.
+    bool systemCommand(int id);
 
     // WM_CTLCOLORSTATIC from control `controlId`: the brush to return (0 for
     // the default colours) and the colours to draw the control with.
@@ -50,6 +53,8 @@ private:
     // A row's selection changed: its Configure button, list width and tip follow.
     void selectionDetails(PackKind kind);
     void apply();
+    // A /restore run: the client version gate, the restore, the close.
+    void restoreRun();
 
     Platform& platform_;
     AppState& state_;

@@ -67,6 +67,8 @@ public:
     virtual void createTooltips() = 0;
     // Removes the message hook, if there is one.
     virtual void removeTooltipHook() = 0;
+    // Appends a separator and item `text` (command `id`) to the window's system menu.
+    virtual void appendSystemMenuItem(int id, const std::wstring& text) = 0;
 };
 
 }  // namespace swaplin

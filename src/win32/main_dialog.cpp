@@ -58,6 +58,11 @@ public:
     bool setTitleCursor(PointerShape shape) override { return face_.setTitleCursor(dialog_, shape); }
     void createTooltips() override { window::createTooltips(dialog_); }
     void removeTooltipHook() override { window::removeTooltipHook(); }
+    void appendSystemMenuItem(int id, const std::wstring& text) override {
+        HMENU menu = ::GetSystemMenu(dialog_, FALSE);
+        ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        ::AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(id), text.c_str());
+    }
     const WindowFace& face() const { return face_; }
 
 private:
@@ -102,6 +107,9 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
         case WM_CLOSE:
             context->controller.close();
             return 0;
+        case WM_SYSCOMMAND:
+            // The low four bits are the system's own; TRUE: the program's item, handled.
+            return context->controller.systemCommand(static_cast<int>(wParam & 0xFFF0)) ? TRUE : FALSE;
         case WM_PAINT:
             context->view.face().paintBannerBand(dialog);
             return 0;

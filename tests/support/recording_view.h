@@ -43,6 +43,7 @@ public:
     bool setTitleCursor(PointerShape shape) override;
     void createTooltips() override { tooltipsCreatedWhenDestroyed.push_back(destroyed); }
     void removeTooltipHook() override { ++hookRemovals; }
+    void appendSystemMenuItem(int id, const std::wstring& text) override { systemMenuItems.emplace_back(id, text); }
 
     bool windowVisible = false;
     std::vector<bool> windowShownCalls;
@@ -71,6 +72,7 @@ public:
     // Tooltips: each creation, with how many times the window had been destroyed by then.
     std::vector<int> tooltipsCreatedWhenDestroyed;
     int hookRemovals = 0;
+    std::vector<std::pair<int, std::wstring>> systemMenuItems;
     int brushesMade = 0;
 };
 
