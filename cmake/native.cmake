@@ -14,6 +14,11 @@ endif()
 if(SWAPLIN_FUZZ)
     list(APPEND SWAPLIN_INSTRUMENTATION -fsanitize=fuzzer-no-link)
 endif()
+if(SWAPLIN_INSTRUMENTATION AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC's flow analysis under the sanitizers warns of optional texts
+    # "maybe used uninitialized" that are not.
+    list(APPEND SWAPLIN_INSTRUMENTATION -Wno-maybe-uninitialized)
+endif()
 if(SWAPLIN_INSTRUMENTATION)
     target_compile_options(swaplin_core PRIVATE ${SWAPLIN_INSTRUMENTATION})
     add_compile_options(${SWAPLIN_INSTRUMENTATION})
