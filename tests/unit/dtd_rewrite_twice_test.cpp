@@ -85,7 +85,7 @@ TEST_F(RewriteTwice, DISABLED_FoundByFuzzing) {
 
     // A sound pack whose folder name holds "Emoticons": its Sounds line
     // must stay a Sounds line at the next rewrite.
-    packs = {std::nullopt, pack(L"plugins\\Emoticons Sounds"), std::nullopt, std::nullopt};
+    packs = {pack(L"plugins\\Yellow"), pack(L"plugins\\Emoticons Sounds"), std::nullopt, std::nullopt};
     once = rebuild("<!ENTITY Sounds SYSTEM \"s\">\n<!ENTITY ICONS \"i\">\n");
     EXPECT_EQ(rebuild(once), once);
 
