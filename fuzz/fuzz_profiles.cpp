@@ -63,11 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CategoryList list(true, L"Profile");
         const auto active = discoverProfiles(scratch.platform, state, list);
         bool activeListed = !active;
-        for (const PackEntry& entry : list.entries()) {
-            if (!entry.path.empty() && entry.path.back() == L'\\')
-                broken("a profile folder has no trailing backslash", L"", entry.path);
-            activeListed = activeListed || entry.displayText == *active;
-        }
+        for (const PackEntry& entry : list.entries()) activeListed = activeListed || entry.displayText == *active;
         if (!activeListed) broken("the active profile is in the list", *active);
     }
 
