@@ -16,18 +16,28 @@
 
 namespace swaplin::fuzzing {
 
-// The real folder behind drive C:, made once per process and removed at exit.
+inline std::string& madeScratchFolder() {
+    static std::string folder;
+    return folder;
+}
+
+inline void removeScratchFolder() {
+    if (!madeScratchFolder().empty()) std::system(("rm -rf '" + madeScratchFolder() + "'").c_str());
+}
+
+// The real folder behind drive C:, made once per process and removed at exit
+// (and before a broken rule stops the run).
 inline const std::string& scratchFolder() {
-    static const std::string folder = [] {
+    std::string& folder = madeScratchFolder();
+    if (folder.empty()) {
         std::string pattern = (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
         pattern += "/swaplin-fuzz-XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         if (!::mkdtemp(name.data())) std::abort();
-        static std::string made(name.data());
-        std::atexit([] { std::system(("rm -rf '" + made + "'").c_str()); });
-        return made;
-    }();
+        folder = name.data();
+        std::atexit(removeScratchFolder);
+    }
     return folder;
 }
 
@@ -94,6 +104,7 @@ inline std::wstring folderName(const std::string& bytes, const wchar_t* whenEmpt
                                 const std::wstring& got = {}) {
     std::fprintf(stderr, "broken rule: %s\n  expected: %s\n  got:      %s\n", rule,
                  host::toUtf8(expected).c_str(), host::toUtf8(got).c_str());
+    removeScratchFolder();
     std::abort();
 }
 
