@@ -1,7 +1,27 @@
 # Host build: the host platform layer, unit and conformance tests, benchmark.
+
+# Sanitizers (and, for fuzzing, coverage) go into every library as well as
+# into the programs: a fault in the core is what they are there to catch.
+# swaplin_core is defined before this file, so it gets the options itself;
+# every target defined below takes them from the directory.
 option(SWAPLIN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-if(SWAPLIN_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+option(SWAPLIN_FUZZ "Build the fuzz targets (clang's libFuzzer), everything instrumented" OFF)
+set(SWAPLIN_INSTRUMENTATION "")
+if(SWAPLIN_SANITIZE OR SWAPLIN_FUZZ)
+    list(APPEND SWAPLIN_INSTRUMENTATION
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+endif()
+if(SWAPLIN_FUZZ)
+    list(APPEND SWAPLIN_INSTRUMENTATION -fsanitize=fuzzer-no-link)
+endif()
+if(SWAPLIN_INSTRUMENTATION AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC's flow analysis under the sanitizers warns of optional texts
+    # "maybe used uninitialized" that are not.
+    list(APPEND SWAPLIN_INSTRUMENTATION -Wno-maybe-uninitialized)
+endif()
+if(SWAPLIN_INSTRUMENTATION)
+    target_compile_options(swaplin_core PRIVATE ${SWAPLIN_INSTRUMENTATION})
+    add_compile_options(${SWAPLIN_INSTRUMENTATION})
     add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -44,11 +64,39 @@ add_test(NAME kill/short COMMAND kill_test --runs 25)
 add_executable(make_installation tools/make_installation.cpp)
 target_link_libraries(make_installation PRIVATE swaplin_test_support)
 
-# Fuzz targets (clang's libFuzzer): configure with -DSWAPLIN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++.
-option(SWAPLIN_FUZZ "Build the fuzz targets" OFF)
+# Fuzz targets: one per fuzz/fuzz_*.cpp, its seeds in fuzz/corpus/<name>/.
+# Configure with the "fuzz" preset (clang); scripts/fuzz runs them.
 if(SWAPLIN_FUZZ)
-    add_executable(fuzz_client_files fuzz/fuzz_client_files.cpp)
-    target_compile_options(fuzz_client_files PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_options(fuzz_client_files PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_libraries(fuzz_client_files PRIVATE swaplin_host)
+    # The build fails unless every library the targets link carries the
+    # sanitizers and the coverage the fuzzer steers by.
+    set(SWAPLIN_FUZZ_LIBRARIES swaplin_core swaplin_host swaplin_test_support)
+    set(library_files "")
+    foreach(library ${SWAPLIN_FUZZ_LIBRARIES})
+        list(APPEND library_files $<TARGET_FILE:${library}>)
+    endforeach()
+    add_custom_target(fuzz_instrumentation_check
+        COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} "-DLIBRARIES=${library_files}"
+            "-DMARKERS=__asan_report_;__ubsan_handle_;__sanitizer_cov_"
+            -P ${CMAKE_SOURCE_DIR}/cmake/check_instrumented.cmake
+        DEPENDS ${SWAPLIN_FUZZ_LIBRARIES}
+        COMMENT "Checking that the fuzzed libraries are instrumented"
+        VERBATIM)
+
+    add_custom_target(fuzz_targets)
+    file(GLOB SWAPLIN_FUZZ_SOURCES CONFIGURE_DEPENDS fuzz/fuzz_*.cpp)
+    foreach(source ${SWAPLIN_FUZZ_SOURCES})
+        get_filename_component(name ${source} NAME_WE)
+        add_executable(${name} ${source})
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        target_link_libraries(${name} PRIVATE swaplin_test_support)
+        add_dependencies(${name} fuzz_instrumentation_check)
+        add_dependencies(fuzz_targets ${name})
+    endforeach()
+elseif(SWAPLIN_SANITIZE)
+    add_custom_target(sanitizer_check ALL
+        COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} "-DLIBRARIES=$<TARGET_FILE:swaplin_core>;$<TARGET_FILE:swaplin_host>"
+            "-DMARKERS=__asan_report_;__ubsan_handle_"
+            -P ${CMAKE_SOURCE_DIR}/cmake/check_instrumented.cmake
+        DEPENDS swaplin_core swaplin_host
+        VERBATIM)
 endif()

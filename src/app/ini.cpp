@@ -1,6 +1,16 @@
 #include "app/ini.h"
 
+#include <algorithm>
+
 namespace swaplin {
+namespace {
+
+// The largest room a read of any length asks for: far beyond the longest
+// value the system reads (65,535 characters), so that a damaged answer
+// cannot make the buffer grow without end.
+constexpr std::uint64_t kMostRoom = 1u << 24;
+
+}  // namespace
 
 std::wstring readIniText(ProfileFiles& profiles, const std::wstring& file, const std::wstring& section,
                          const std::wstring& key, const std::wstring& defaultText,
@@ -12,11 +22,14 @@ std::wstring readIniTextWhole(ProfileFiles& profiles, const std::wstring& file,
                               const std::wstring& section, const std::wstring& key,
                               const std::wstring& defaultText, std::uint32_t initialChars,
                               std::uint32_t stepChars) {
-    std::uint32_t room = initialChars;
-    ProfileText read = profiles.readString(file, section, key, defaultText, room);
-    while (read.count + 5 > room) {
-        room += stepChars;
-        read = profiles.readString(file, section, key, defaultText, room);
+    // Each read goes through the whole file again, so the room doubles
+    // (and grows at least by the step): a value of a megabyte takes a
+    // handful of reads instead of thousands.
+    std::uint64_t room = initialChars;
+    ProfileText read = profiles.readString(file, section, key, defaultText, static_cast<std::uint32_t>(room));
+    while (read.count + 5ull > room && room < kMostRoom) {
+        room = std::min<std::uint64_t>(std::max<std::uint64_t>(room * 2, room + stepChars), kMostRoom);
+        read = profiles.readString(file, section, key, defaultText, static_cast<std::uint32_t>(room));
     }
     return read.text;
 }

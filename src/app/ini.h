@@ -14,8 +14,8 @@ std::wstring readIniText(ProfileFiles& profiles, const std::wstring& file, const
                          std::uint32_t limitChars);
 
 // A text read of any length: start with `initialChars`, and while the
-// returned count is greater than the room minus 5, grow by `stepChars`
-// and read again.
+// returned count is greater than the room minus 5, grow the room (doubled,
+// and by at least `stepChars`) and read again.
 std::wstring readIniTextWhole(ProfileFiles& profiles, const std::wstring& file,
                               const std::wstring& section, const std::wstring& key,
                               const std::wstring& defaultText, std::uint32_t initialChars = 512,

@@ -93,8 +93,12 @@ std::wstring selfPathFromArgument0(const std::wstring& argument0) {
 StartupOptions scanArguments(const std::vector<std::wstring>& arguments, AppState& state) {
     StartupOptions options;
     Pending pending = Pending::None;
+    // True from a value-taking option until its first value: an argument
+    // then is that value, whatever it begins with, so that a pack named
+    // "Swaplin Blue" can be requested.
+    bool awaitingValue = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
-        if (startsWithNoCase(arguments[i], L"swaplin")) {
+        if (!awaitingValue && startsWithNoCase(arguments[i], L"swaplin")) {
             // The program's own name (as a newer copy is started with the
             // whole command line): take the next argument in its place.
             if (++i >= arguments.size()) break;
@@ -109,9 +113,13 @@ StartupOptions scanArguments(const std::vector<std::wstring>& arguments, AppStat
         }
         if (matched) {
             matched->effect(state, options);
-            if (!matched->keepsPending) pending = matched->pendingAfter;
+            if (!matched->keepsPending) {
+                pending = matched->pendingAfter;
+                awaitingValue = true;
+            }
         } else {
             applyValue(pending, argument, state, options);
+            awaitingValue = false;
         }
     }
     return options;

@@ -9,8 +9,15 @@ void showError(Platform& platform, const wchar_t* text) {
     platform.desktop.messageBox(text, kErrorTitle, MessageBoxButtons::Ok, MessageBoxIcon::Information);
 }
 
+bool isBareDrive(const std::wstring& path) { return path.size() == 2 && path[1] == L':'; }
+
 std::optional<std::wstring> walkUp(Platform& platform) {
     std::wstring candidate = platform.process.currentDirectory();
+    // At a drive root the current directory ends in a backslash; without it
+    // the root is tested once, and an installation found there is named "T:"
+    // like any other directory the walk finds, so that the paths built from
+    // it hold no doubled backslash.
+    if (candidate.size() > 1 && candidate.back() == L'\\') candidate.pop_back();
     for (;;) {
         if (platform.files.firstEntryExists(candidate + L"\\trillian.exe")) return candidate;
         std::size_t last = candidate.rfind(L'\\');
@@ -52,8 +59,14 @@ bool locateInstallation(Platform& platform, AppState& state) {
     return true;
 }
 
+std::wstring directoryToEnter(const std::wstring& trillianDir) {
+    // "T:" as a current directory would be the current folder of drive T:,
+    // not its root.
+    return isBareDrive(trillianDir) ? trillianDir + L"\\" : trillianDir;
+}
+
 bool checkClientVersion(Platform& platform, AppState& state) {
-    platform.process.setCurrentDirectory(state.trillianDir.value_or(std::wstring()));
+    platform.process.setCurrentDirectory(directoryToEnter(state.trillianDir.value_or(std::wstring())));
     auto version = platform.files.productVersion(L"Trillian.exe");
     if (!version) {
         showError(platform, kNotFoundMessage);

@@ -24,6 +24,10 @@ constexpr wchar_t kTooOldMessage[] = L"The Swaplin only works with Trillian vers
 // places. False after the not-found message; the caller then closes.
 bool locateInstallation(Platform& platform, AppState& state);
 
+// The directory that the version gate makes current: trillianDir, with a
+// backslash after a bare drive ("T:" is entered as "T:\").
+std::wstring directoryToEnter(const std::wstring& trillianDir);
+
 // Enters trillianDir, reads Trillian.exe's product version into
 // clientVersion and refuses clients before 2.0. False after its message.
 bool checkClientVersion(Platform& platform, AppState& state);

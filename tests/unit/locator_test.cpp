@@ -3,6 +3,8 @@
 
 #include "client/locator.h"
 #include "support/host_fixture.h"
+#include "support/recording_view.h"
+#include "ui/main_controller.h"
 
 namespace swaplin::testing {
 namespace {
@@ -36,7 +38,66 @@ TEST_F(Locator, AFolderNamedTrillianExeCountsAsTheMarker) {
 TEST_F(Locator, DriveRootIsTheLastCandidate) {
     writeFile(L"C:\\trillian.exe", "x");
     EXPECT_EQ(locateFrom(L"C:\\Data\\Tools"), L"C:");
-    EXPECT_EQ(locateFrom(L"C:\\"), L"C:\\");
+    // From the root itself the same name: no trailing backslash to double.
+    EXPECT_EQ(locateFrom(L"C:\\"), L"C:");
+}
+
+TEST(DirectoryToEnter, ABareDriveIsEnteredAtItsRoot) {
+    struct Case {
+        const wchar_t* trillianDir;
+        const wchar_t* entered;
+    } cases[] = {{L"T:", L"T:\\"},
+                 {L"T:\\", L"T:\\"},
+                 {L"C:\\Program Files\\Trillian", L"C:\\Program Files\\Trillian"},
+                 {L"Trillian", L"Trillian"},
+                 {L"", L""}};
+    for (const auto& c : cases) EXPECT_EQ(directoryToEnter(c.trillianDir), c.entered) << c.trillianDir;
+}
+
+// A client installed at the root of a drive (a mapped drive T:), started
+// from a folder below it: found, entered, and applied with paths that hold
+// no doubled backslash.
+class DriveRootInstallation : public HostFixture {
+protected:
+    DriveRootInstallation() {
+        const std::string drive = root + "/drive-t";
+        host.files.mapDrive(L'T', drive);
+        InstallationBuilder(drive, L"T:").apply(R"(
+            client 3.1.0.0
+            pack emoticons|Smileys|Smileys\nEmoticons\n|main.dtd
+            pack emoticons|Yellow|Yellow\nEmoticons\n
+            pack skin|Whistler|Whistler\n
+            pack skin|Bluebird|Bluebird\n
+            dtd <!ENTITY Emoticons SYSTEM "../../stixe/plugins/Smileys/main.xml">\n
+            profile Alice|Alice|T:\skins\Whistler\
+        )");
+        host.files.setCurrentDirectoryUnchecked(L"T:\\");
+        makeFolder(L"T:\\addons\\Swaplin");
+        placeRunningProgram(L"C:\\swaplin.exe");
+    }
+};
+
+TEST_F(DriveRootInstallation, IsFoundFromASubfolderAndApplied) {
+    for (const wchar_t* start : {L"T:\\addons\\Swaplin", L"T:\\skins", L"T:\\"}) {
+        host.files.setCurrentDirectoryUnchecked(start);
+        AppState state;
+        state.silent = 1;
+        state.noUpdate = 1;
+        state.requestedSkin = L"Blue";
+        state.requestedEmoticons = L"Yellow";
+        RecordingView view;
+        MainController controller(platform, state, view);
+        controller.initialise();
+        EXPECT_TRUE(host.desktop.messageBoxes.empty()) << start;
+        EXPECT_EQ(host.process.currentDirectory(), L"T:\\") << start;
+        EXPECT_EQ(readFile(L"T:\\users\\Alice\\trillian.ini"), "[General]\r\nskin=T:\\skins\\Bluebird\\\r\n")
+            << start;
+        const std::string dtd = readFile(L"T:\\stixe\\trillian.dtd");
+        EXPECT_NE(dtd.find("<!ENTITY Emoticons SYSTEM \"../../stixe/plugins/Yellow/main.xml\">"), std::string::npos)
+            << dtd;
+        EXPECT_EQ(dtd.find("//"), std::string::npos) << dtd;
+        writeFile(L"T:\\users\\Alice\\trillian.ini", "[General]\r\nskin=T:\\skins\\Whistler\\\r\n");
+    }
 }
 
 TEST_F(Locator, UninstallEntryGivesTheDirectory) {

@@ -77,6 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{L"swaplin.exe swaplin2 /skin X", L"skin=X"},
         ScanCase{L"/skin X swaplin", L"skin=X"},
         ScanCase{L"/skin swaplin Y", L"skin=Y"},
+        // An option waiting for its value takes it even when it begins with
+        // "swaplin"; once it has one, such an argument is passed over again.
+        ScanCase{L"/skin SwaplinBlue /silent", L"silent=1|skin=SwaplinBlue"},
+        ScanCase{L"/skin /silent swaplin", L"silent=1|skin=swaplin"},
+        ScanCase{L"/caller Swaplin.exe /emote E", L"emote=E|caller=Swaplin.exe"},
+        ScanCase{L"/noupdate swaplin7 /skin X", L"noupdate=0|skin=X"},
+        ScanCase{L"/skin X swaplin Y", L"skin=Y"},
+        ScanCase{L"swaplin.exe /skin SwaplinBlue", L"skin=SwaplinBlue"},
         ScanCase{L"/ski X", L"skin<none>"},
         ScanCase{L"/trillian C:\\Trillian\\ /iconpack I /interface N /emoticons E /sound S /profile P /caller C",
                  L"dir=C:\\Trillian\\|icons=I|interface=N|emote=E|sound=S|profile=P|caller=C"},

@@ -1,0 +1,124 @@
+// Fuzz target: the client's DTD as the entity reader reads it and the
+// rewrite rebuilds it. A second rewrite of the rewritten file with the same
+// selection must give the same bytes.
+// Input: the selected packs' folder names, one a line, in the order
+// emoticons, sounds, icons, interface (an empty line selects nothing in
+// that row); a byte 0; the DTD's bytes.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "apply/dtd_rewriter.h"
+#include "catalogue/dtd_reader.h"
+#include "scratch.h"
+
+namespace {
+
+using namespace swaplin;
+
+// Which files the rewrite finds: a pack holds main.dtd when its name has an
+// even length and Settings.ini when the length is a multiple of three; the
+// installation's IconpackEntities.dtd is there when `iconEntities` is set.
+struct DecidedFiles final : FileSystem {
+    bool iconEntities = false;
+
+    std::wstring fullPath(const std::wstring& path) override { return path; }
+    bool firstEntryExists(const std::wstring& pattern) override {
+        const std::size_t cut = pattern.rfind(L'\\');
+        const std::wstring file = pattern.substr(cut + 1);
+        const std::wstring folder = pattern.substr(0, cut);
+        const std::size_t length = folder.size() - folder.rfind(L'\\') - 1;
+        if (equalsNoCase(file, L"IconpackEntities.dtd")) return iconEntities;
+        if (equalsNoCase(file, L"main.dtd")) return length % 2 == 0;
+        if (equalsNoCase(file, L"Settings.ini")) return length % 3 == 0;
+        return false;
+    }
+    std::optional<std::vector<DirectoryEntry>> listDirectory(const std::wstring&) override { return {}; }
+    std::uint32_t createDirectory(const std::wstring&) override { return kErrorAccessDenied; }
+    std::optional<FileVersion> productVersion(const std::wstring&) override { return {}; }
+    std::optional<std::string> readFile(const std::wstring&) override { return {}; }
+    bool writeFile(const std::wstring&, const std::string&) override { return false; }
+    bool copyFile(const std::wstring&, const std::wstring&, bool) override { return false; }
+    bool replaceFile(const std::wstring&, const std::wstring&) override { return false; }
+    bool deleteFile(const std::wstring&) override { return false; }
+    std::wstring windowsDirectory() override { return L"C:\\windows"; }
+};
+
+std::optional<std::wstring> packPath(const std::string& name, const wchar_t* folder) {
+    if (name.empty()) return std::nullopt;
+    return std::wstring(L"C:\\Trillian\\stixe\\") + folder + L"\\" + fuzzing::folderName(name, L"Pack");
+}
+
+// Faults of the rewrite that are known and being mended in its line
+// handling: an input that shows one of them is not reported again, so that
+// the run goes on looking for others.
+bool knownFault(const SelectedPacks& packs, const std::string& dtd, const std::string& once) {
+    // A pack folder whose name holds a word the rewrite looks for (another
+    // row's entity name, a marker of the lines it drops) gives lines that
+    // the next rewrite takes for something else: a sound pack named
+    // "Emoticons Sounds" turns the Sounds line into an Emoticons line.
+    for (const auto* pack : {&packs.emoticons, &packs.sounds, &packs.icons, &packs.interface}) {
+        if (!*pack) continue;
+        for (const wchar_t* word : {L"<!ENTITY", L"Emoticons", L"Sounds", L"ICONS", L"INTERFACE", L"% InterfaceMain",
+                                    L"% ISt", L"stixeICONdtd", L"Generated via Trillian Pro."})
+            if ((*pack)->find(word) != std::wstring::npos) return true;
+    }
+    // The default icon line that a rewrite appends to a file without one
+    // names the default pack, not the one selected; the next rewrite
+    // replaces it by the selected one.
+    const std::string appendedIcons = "\r\n\t<!ENTITY ICONS\t\t\tSYSTEM\t\"../../stixe/icons/Default/main.xml\">\r\n";
+    if (packs.icons && once.size() >= appendedIcons.size() &&
+        once.compare(once.size() - appendedIcons.size(), appendedIcons.size(), appendedIcons) == 0)
+        return true;
+    // An unterminated last line goes through unread unless it is the first
+    // line; once the rewrite has dropped the lines before it, or ended it
+    // with the appended icon line, the next rewrite handles it.
+    std::string text = dtd.substr(0, dtd.find('\x1a'));
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return !text.empty() && text.back() != '\n';
+}
+
+// The first line in which two rewrites differ, from each.
+std::pair<std::wstring, std::wstring> firstDifference(const std::string& a, const std::string& b) {
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    const std::size_t line = a.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t begin = line == std::string::npos || at == 0 ? 0 : line + 1;
+    auto lineAt = [begin](const std::string& text) {
+        return widenLatin1(text.substr(begin, text.find('\n', begin) - begin));
+    };
+    return {lineAt(a), lineAt(b)};
+}
+
+void readAll(const std::string& dtd) {
+    DtdEntityReader reader{TextFileReader(dtd)};
+    for (const wchar_t* name : {L"INTERFACE", L"Emoticons", L"Sounds", L"ICONS", L"Emoticons"})
+        reader.readEntityValue(name);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto parts = fuzzing::splitParts(std::string(reinterpret_cast<const char*>(data), size), '\0', 2);
+    const auto names = fuzzing::splitParts(parts[0], '\n', 4);
+    const std::string& dtd = parts[1];
+    readAll(dtd);
+
+    DecidedFiles files;
+    files.iconEntities = size % 2 == 1;
+    AppState state;
+    state.trillianDir = L"C:\\Trillian";
+    state.clientVersion.mostSignificant = (size % 3 == 0 ? 2u : 3u) << 16;
+    SelectedPacks packs{packPath(names[0], L"plugins"), packPath(names[1], L"plugins"), packPath(names[2], L"icons"),
+                        packPath(names[3], L"interface")};
+    const std::string once = rebuildClientDtd(files, state, packs, dtd);
+    readAll(once);
+    const std::string twice = rebuildClientDtd(files, state, packs, once);
+    if (twice != once && !knownFault(packs, dtd, once)) {
+        const auto [first, second] = firstDifference(once, twice);
+        fuzzing::broken("a second rewrite with the same selection changes nothing", first, second);
+    }
+    return 0;
+}

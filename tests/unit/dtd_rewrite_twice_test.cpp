@@ -1,0 +1,100 @@
+// A second rewrite of the rewritten DTD with the same selection changes
+// nothing: the rule the DTD fuzz target checks, on the inputs it starts from
+// and on what it found.
+#include <gtest/gtest.h>
+
+#include "apply/dtd_rewriter.h"
+#include "support/host_fixture.h"
+
+namespace swaplin::testing {
+namespace {
+
+const char kClientDtd[] =
+    "<!-- Generated via Trillian Pro.  This file may be overwritten -->\r\n"
+    "<!ENTITY % stixeICONdtd SYSTEM \"../../stixe/icons/Flat/main.dtd\">%stixeICONdtd;\r\n"
+    "\t<!ENTITY ICONS\t\t\tSYSTEM\t\"../../stixe/icons/Flat/main.xml\">\r\n"
+    "\t<!ENTITY % stixeICONdtddefault SYSTEM \"../../stixe/elements/IconpackEntities.dtd\">%stixeICONdtddefault;\r\n"
+    "\t<!ENTITY % stixeEMOTEdtd SYSTEM \"../../stixe/plugins/Smileys/main.dtd\">%stixeEMOTEdtd; <!-- like "
+    "stixeICONdtd below -->\r\n"
+    "\t<!ENTITY Emoticons SYSTEM \"../../stixe/plugins/Smileys/main.xml\">\r\n"
+    "\t<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Chimes/main.xml\">\r\n"
+    "\t<!ENTITY INTERFACE SYSTEM \"../../stixe/interface/Slim/main.xml\">\r\n"
+    "\t<!ENTITY % InterfaceMain\tSYSTEM \t\"../../stixe/interface/Slim/main.dtd\">\r\n"
+    "\t<!ENTITY % ISt\t\t\tSYSTEM \t\"../../stixe/interface/Slim/settings.ini\">\r\n"
+    "%InterfaceMain;\r\n";
+
+class RewriteTwice : public HostFixture {
+protected:
+    RewriteTwice() {
+        install(R"(
+            pack emoticons|Smileys|Smileys\nEmoticons\n|main.dtd
+            pack emoticons|Yellow|Yellow\nEmoticons\n|Settings.ini
+            pack sounds|Chimes|Chimes\nsounds\n|main.dtd
+            pack sounds|Emoticons Sounds|Emoticons Sounds\nsounds\n
+            pack icons|Neon|Neon\n|main.dtd
+            pack interface|Slim|Slim\n
+            file stixe/elements/IconpackEntities.dtd|
+        )");
+        state.trillianDir = L"C:\\Trillian";
+        state.clientVersion.mostSignificant = 3u << 16;
+    }
+    std::string rebuild(const std::string& original) { return rebuildClientDtd(host.files, state, packs, original); }
+    static std::wstring pack(const wchar_t* relative) { return std::wstring(L"C:\\Trillian\\stixe\\") + relative; }
+
+    AppState state;
+    SelectedPacks packs;
+};
+
+TEST_F(RewriteTwice, GivesTheSameBytes) {
+    const std::string longValue(1100, 'x');
+    struct Case {
+        const char* name;
+        std::string dtd;
+        unsigned clientMajor;
+    } cases[] = {
+        {"the client's own file", kClientDtd, 3},
+        {"an earlier rewrite's output", "", 3},  // filled in below
+        {"comments and a parameter entity",
+         "<!-- <!ENTITY Emoticons SYSTEM 'old.xml'> -->\n<!ENTITY Emoticons SYSTEM '../../a/main.xml'>\n"
+         "<!--\n<!ENTITY Sounds SYSTEM \"x\">\n-->\n<!ENTITY SoundsExtra SYSTEM \"y\">\n<!ENTITY ICONS \"i\">\n",
+         3},
+        {"a line longer than a piece", "<!ENTITY Emoticons SYSTEM \"" + longValue + "\">\n<!ENTITY ICONS \"i\">\n", 3},
+        {"a 2.x client's file without icon line", "<!ENTITY Sounds SYSTEM \"s\">\n<!ENTITY INTERFACE \"n\">\n", 2},
+        {"a byte 26 ends the file", "<!ENTITY ICONS \"i\">\n\x1a<!ENTITY Sounds SYSTEM \"s\">", 3},
+        {"an empty file of a 2.x client", "", 2},
+    };
+    packs = {pack(L"plugins\\Yellow"), pack(L"plugins\\Chimes"), pack(L"icons\\Neon"), pack(L"interface\\Slim")};
+    cases[1].dtd = rebuild(kClientDtd);
+    for (const auto& c : cases) {
+        state.clientVersion.mostSignificant = c.clientMajor << 16;
+        const std::string once = rebuild(c.dtd);
+        EXPECT_EQ(rebuild(once), once) << c.name;
+    }
+}
+
+// Found by the DTD fuzz target; each case states the sound result. They run
+// once the rewrite's line handling is mended (run them with
+// --gtest_also_run_disabled_tests).
+TEST_F(RewriteTwice, DISABLED_FoundByFuzzing) {
+    // The file declares no icon pack: the appended line should name the
+    // one selected, not the default pack, which only the next rewrite fixes.
+    packs = {std::nullopt, std::nullopt, pack(L"icons\\Neon"), std::nullopt};
+    std::string once = rebuild("<!ENTITY Sounds SYSTEM \"s\">\n");
+    EXPECT_NE(once.find("stixe/icons/Neon/main.xml"), std::string::npos) << once;
+    EXPECT_EQ(rebuild(once), once);
+
+    // A sound pack whose folder name holds "Emoticons": its Sounds line
+    // must stay a Sounds line at the next rewrite.
+    packs = {pack(L"plugins\\Yellow"), pack(L"plugins\\Emoticons Sounds"), std::nullopt, std::nullopt};
+    once = rebuild("<!ENTITY Sounds SYSTEM \"s\">\n<!ENTITY ICONS \"i\">\n");
+    EXPECT_EQ(rebuild(once), once);
+
+    // An unterminated last line declaring a pack is switched like any other.
+    packs = {std::nullopt, pack(L"plugins\\Chimes"), std::nullopt, std::nullopt};
+    once = rebuild("<!ENTITY ICONS \"i\">\n<!ENTITY Sounds SYSTEM \"s\">");
+    EXPECT_NE(once.find("stixe/plugins/Chimes/main.xml"), std::string::npos) << once;
+    EXPECT_EQ(rebuild(once), once);
+}
+
+}  // namespace
+}  // namespace swaplin::testing
