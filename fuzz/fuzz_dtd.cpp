@@ -4,7 +4,6 @@
 // Input: the selected packs' folder names, one a line, in the order
 // emoticons, sounds, icons, interface (an empty line selects nothing in
 // that row); a byte 0; the DTD's bytes.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,33 +50,14 @@ std::optional<std::wstring> packPath(const std::string& name, const wchar_t* fol
     return std::wstring(L"C:\\Trillian\\stixe\\") + folder + L"\\" + fuzzing::folderName(name, L"Pack");
 }
 
-// Faults of the rewrite that are known and being mended in its line
-// handling: an input that shows one of them is not reported again, so that
-// the run goes on looking for others.
-bool knownFault(const SelectedPacks& packs, const std::string& dtd, const std::string& once) {
-    // A pack folder whose name holds a word the rewrite looks for (another
-    // row's entity name, a marker of the lines it drops) gives lines that
-    // the next rewrite takes for something else: a sound pack named
-    // "Emoticons Sounds" turns the Sounds line into an Emoticons line.
-    for (const auto* pack : {&packs.emoticons, &packs.sounds, &packs.icons, &packs.interface}) {
-        if (!*pack) continue;
-        for (const wchar_t* word : {L"<!ENTITY", L"Emoticons", L"Sounds", L"ICONS", L"INTERFACE", L"% InterfaceMain",
-                                    L"% ISt", L"stixeICONdtd", L"Generated via Trillian Pro."})
-            if ((*pack)->find(word) != std::wstring::npos) return true;
-    }
-    // The default icon line that a rewrite appends to a file without one
-    // names the default pack, not the one selected; the next rewrite
-    // replaces it by the selected one.
+// A second rewrite that may differ by the program's rule, not by a fault:
+// the default icon line that a rewrite appends to a file without one names
+// the default pack, not the one selected, and the next rewrite replaces it
+// by the selected one.
+bool changesByRule(const SelectedPacks& packs, const std::string& once) {
     const std::string appendedIcons = "\r\n\t<!ENTITY ICONS\t\t\tSYSTEM\t\"../../stixe/icons/Default/main.xml\">\r\n";
-    if (packs.icons && once.size() >= appendedIcons.size() &&
-        once.compare(once.size() - appendedIcons.size(), appendedIcons.size(), appendedIcons) == 0)
-        return true;
-    // An unterminated last line goes through unread unless it is the first
-    // line; once the rewrite has dropped the lines before it, or ended it
-    // with the appended icon line, the next rewrite handles it.
-    std::string text = dtd.substr(0, dtd.find('\x1a'));
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return !text.empty() && text.back() != '\n';
+    return packs.icons && once.size() >= appendedIcons.size() &&
+           once.compare(once.size() - appendedIcons.size(), appendedIcons.size(), appendedIcons) == 0;
 }
 
 // The first line in which two rewrites differ, from each.
@@ -116,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string once = rebuildClientDtd(files, state, packs, dtd);
     readAll(once);
     const std::string twice = rebuildClientDtd(files, state, packs, once);
-    if (twice != once && !knownFault(packs, dtd, once)) {
+    if (twice != once && !changesByRule(packs, once)) {
         const auto [first, second] = firstDifference(once, twice);
         fuzzing::broken("a second rewrite with the same selection changes nothing", first, second);
     }

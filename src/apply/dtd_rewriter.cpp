@@ -88,14 +88,9 @@ public:
 
     std::string run(const std::string& original) {
         const std::vector<DtdLine> lines = splitDtdLines(decodeClientDtd(original));
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (i + 1 == lines.size() && !lines[i].terminated && i > 0) {
-                noteIconsLine(lines[i]);
-                write(lines[i].text());  // the unterminated last line goes through untested
-                break;
-            }
-            handle(lines[i]);
-        }
+        // Every line is handled, an unterminated last one too: a line that
+        // switches nothing keeps its bytes, and its missing line end.
+        for (const DtdLine& line : lines) handle(line);
         if (!iconsLineWritten_ && state_.clientVersion.major() > 2) write(formatDtdLine(DtdFormat::D1));
         return out_.bytes();
     }
