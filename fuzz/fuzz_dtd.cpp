@@ -42,6 +42,11 @@ struct DecidedFiles final : FileSystem {
     bool copyFile(const std::wstring&, const std::wstring&, bool) override { return false; }
     bool replaceFile(const std::wstring&, const std::wstring&) override { return false; }
     bool deleteFile(const std::wstring&) override { return false; }
+    std::optional<std::wstring> createTemporaryFile(const std::wstring&, const std::wstring&) override { return {}; }
+    bool moveFileNoReplace(const std::wstring&, const std::wstring&) override { return false; }
+    bool flushFile(const std::wstring&) override { return false; }
+    bool isReadOnly(const std::wstring&) override { return false; }
+    bool setReadOnly(const std::wstring&, bool) override { return false; }
     std::wstring windowsDirectory() override { return L"C:\\windows"; }
 };
 
