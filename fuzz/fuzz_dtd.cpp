@@ -1,6 +1,8 @@
 // Fuzz target: the client's DTD as the entity reader reads it and the
-// rewrite rebuilds it. A second rewrite of the rewritten file with the same
-// selection must give the same bytes.
+// rewrite rebuilds it. Everything the rewrite does not switch must survive it
+// unchanged, what it switches must name the selected pack, comments must stay
+// balanced (support/dtd_invariants.h), and a second rewrite of the rewritten
+// file with the same selection must give the same bytes.
 // Input: the selected packs' folder names, one a line, in the order
 // emoticons, sounds, icons, interface (an empty line selects nothing in
 // that row); a byte 0; the DTD's bytes.
@@ -12,6 +14,7 @@
 #include "apply/dtd_rewriter.h"
 #include "catalogue/dtd_reader.h"
 #include "scratch.h"
+#include "support/dtd_invariants.h"
 
 namespace {
 
@@ -53,6 +56,17 @@ struct DecidedFiles final : FileSystem {
 std::optional<std::wstring> packPath(const std::string& name, const wchar_t* folder) {
     if (name.empty()) return std::nullopt;
     return std::wstring(L"C:\\Trillian\\stixe\\") + folder + L"\\" + fuzzing::folderName(name, L"Pack");
+}
+
+// The rows the rewrite switches, as the checker of what survives takes them.
+testing::DtdSwitch switchedRows(const SelectedPacks& packs, const std::wstring& trillianDir) {
+    auto relative = [&](const std::optional<std::wstring>& pack) -> std::optional<std::string> {
+        std::string bytes;
+        // Folder names made by fuzzing::folderName are 8-bit, so they always fit.
+        if (!pack || !narrowLatin1(relativePackPath(*pack, trillianDir), bytes)) return std::nullopt;
+        return bytes;
+    };
+    return {relative(packs.emoticons), relative(packs.sounds), relative(packs.icons), relative(packs.interface)};
 }
 
 // A second rewrite that may differ by the program's rule, not by a fault:
@@ -100,6 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         packPath(names[3], L"interface")};
     const std::string once = rebuildClientDtd(files, state, packs, dtd);
     readAll(once);
+    if (const auto faults = testing::checkDtdRewrite(dtd, once, switchedRows(packs, *state.trillianDir));
+        !faults.empty())
+        fuzzing::broken("what the rewrite does not switch survives it", {}, widenLatin1(faults.front()));
     const std::string twice = rebuildClientDtd(files, state, packs, once);
     if (twice != once && !changesByRule(packs, once)) {
         const auto [first, second] = firstDifference(once, twice);

@@ -80,6 +80,23 @@ TEST_F(RewriteTwice, FoundByFuzzing) {
     std::string once = rebuild("<!ENTITY Sounds SYSTEM \"s\">\n<!ENTITY ICONS \"i\">\n");
     EXPECT_EQ(rebuild(once), once);
 
+    // A comment left open at the end: no default icons line inside it, which
+    // every rewrite would add once more.
+    packs = {};
+    once = rebuild("<!-- GeNSSmil\x89" "ey");
+    EXPECT_EQ(once, "<!-- GeNSSmil\x89" "ey");
+    EXPECT_EQ(rebuild(once), once);
+    once = rebuild("<!ENTITY A \"a\">\n<!-- open\n<!ENTITY ICONS \"i\">\n");
+    EXPECT_EQ(once, "<!ENTITY A \"a\">\r\n<!-- open\r\n<!ENTITY ICONS \"i\">\r\n");
+    EXPECT_EQ(rebuild(once), once);
+    // ... but the client's header line left open is the program's, closed.
+    packs.icons = pack(L"icons\\Neon");
+    once = rebuild("<!-- Generated via Trillian Pro.  el ");
+    EXPECT_EQ(once,
+              "<!-- Generated via The Swaplin / Trillian Pro.  This file may be overwritten -->\r\n"
+              "\r\n\t<!ENTITY ICONS\t\t\tSYSTEM\t\"../../stixe/icons/Default/main.xml\">\r\n");
+    EXPECT_EQ(rebuild(rebuild(once)), rebuild(once));
+
     // An unterminated last line declaring a pack is switched like any other.
     packs = {std::nullopt, pack(L"plugins\\Chimes"), std::nullopt, std::nullopt};
     once = rebuild("<!ENTITY ICONS \"i\">\n<!ENTITY Sounds SYSTEM \"s\">");

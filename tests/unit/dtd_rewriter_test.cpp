@@ -231,6 +231,18 @@ TEST_F(Rebuild, OddLayoutsLoseNothing) {
          sounds + "<!ENTITY B \"b\">\r\n"},
         {"the header comment over several lines", "<!-- Generated via Trillian Pro.\nDo not edit -->\n",
          "<!-- Generated via Trillian Pro.\r\nDo not edit -->\r\n"},
+        // Found by fuzzing: the text around a dropped loader does not join
+        // into a declaration, a comment opener or a closer.
+        {"text joined by a dropped loader",
+         "<!ENTI%stixeICONdtd;TY Sounds SYSTEM \"x\">\n<!%stixeICONdtd;--\n-%stixeICONdtd;->\n",
+         "<!ENTI\r\nTY Sounds SYSTEM \"x\">\r\n<!\r\n--\r\n-\r\n->\r\n"},
+        // Found by fuzzing: the header comment left alone on a line, as the
+        // next rewrite would read it, is the program's.
+        {"the header comment after a dropped loader",
+         "%stixeICONdtd; <!-- Generated via Trillian Pro. -->\n"
+         "<!ENTITY Sounds \"x\"><!-- Generated via Trillian Pro. -->\n",
+         "<!-- Generated via The Swaplin / Trillian Pro.  This file may be overwritten -->\r\n" + sounds +
+             "<!-- Generated via The Swaplin / Trillian Pro.  This file may be overwritten -->\r\n"},
         {"a reference to a main entity stays", "<!ENTITY % ISt SYSTEM \"s\">%ISt;\n",
          "\t<!ENTITY % ISt\t\t\tSYSTEM \t\"../../stixe/interface/Slim/settings.ini\">\r\n%ISt;\r\n"},
     };
