@@ -1,10 +1,11 @@
 // Fuzz target: the client's DTD as the entity reader reads it and the
-// rewrite rebuilds it. A second rewrite of the rewritten file with the same
-// selection must give the same bytes.
+// rewrite rebuilds it. Everything the rewrite does not switch must survive it
+// unchanged, what it switches must name the selected pack, comments must stay
+// balanced (support/dtd_invariants.h), and a second rewrite of the rewritten
+// file with the same selection must give the same bytes.
 // Input: the selected packs' folder names, one a line, in the order
 // emoticons, sounds, icons, interface (an empty line selects nothing in
 // that row); a byte 0; the DTD's bytes.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@
 #include "apply/dtd_rewriter.h"
 #include "catalogue/dtd_reader.h"
 #include "scratch.h"
+#include "support/dtd_invariants.h"
 
 namespace {
 
@@ -43,6 +45,11 @@ struct DecidedFiles final : FileSystem {
     bool copyFile(const std::wstring&, const std::wstring&, bool) override { return false; }
     bool replaceFile(const std::wstring&, const std::wstring&) override { return false; }
     bool deleteFile(const std::wstring&) override { return false; }
+    std::optional<std::wstring> createTemporaryFile(const std::wstring&, const std::wstring&) override { return {}; }
+    bool moveFileNoReplace(const std::wstring&, const std::wstring&) override { return false; }
+    bool flushFile(const std::wstring&) override { return false; }
+    bool isReadOnly(const std::wstring&) override { return false; }
+    bool setReadOnly(const std::wstring&, bool) override { return false; }
     std::wstring windowsDirectory() override { return L"C:\\windows"; }
 };
 
@@ -51,33 +58,25 @@ std::optional<std::wstring> packPath(const std::string& name, const wchar_t* fol
     return std::wstring(L"C:\\Trillian\\stixe\\") + folder + L"\\" + fuzzing::folderName(name, L"Pack");
 }
 
-// Faults of the rewrite that are known and being mended in its line
-// handling: an input that shows one of them is not reported again, so that
-// the run goes on looking for others.
-bool knownFault(const SelectedPacks& packs, const std::string& dtd, const std::string& once) {
-    // A pack folder whose name holds a word the rewrite looks for (another
-    // row's entity name, a marker of the lines it drops) gives lines that
-    // the next rewrite takes for something else: a sound pack named
-    // "Emoticons Sounds" turns the Sounds line into an Emoticons line.
-    for (const auto* pack : {&packs.emoticons, &packs.sounds, &packs.icons, &packs.interface}) {
-        if (!*pack) continue;
-        for (const wchar_t* word : {L"<!ENTITY", L"Emoticons", L"Sounds", L"ICONS", L"INTERFACE", L"% InterfaceMain",
-                                    L"% ISt", L"stixeICONdtd", L"Generated via Trillian Pro."})
-            if ((*pack)->find(word) != std::wstring::npos) return true;
-    }
-    // The default icon line that a rewrite appends to a file without one
-    // names the default pack, not the one selected; the next rewrite
-    // replaces it by the selected one.
+// The rows the rewrite switches, as the checker of what survives takes them.
+testing::DtdSwitch switchedRows(const SelectedPacks& packs, const std::wstring& trillianDir) {
+    auto relative = [&](const std::optional<std::wstring>& pack) -> std::optional<std::string> {
+        std::string bytes;
+        // Folder names made by fuzzing::folderName are 8-bit, so they always fit.
+        if (!pack || !narrowLatin1(relativePackPath(*pack, trillianDir), bytes)) return std::nullopt;
+        return bytes;
+    };
+    return {relative(packs.emoticons), relative(packs.sounds), relative(packs.icons), relative(packs.interface)};
+}
+
+// A second rewrite that may differ by the program's rule, not by a fault:
+// the default icon line that a rewrite appends to a file without one names
+// the default pack, not the one selected, and the next rewrite replaces it
+// by the selected one.
+bool changesByRule(const SelectedPacks& packs, const std::string& once) {
     const std::string appendedIcons = "\r\n\t<!ENTITY ICONS\t\t\tSYSTEM\t\"../../stixe/icons/Default/main.xml\">\r\n";
-    if (packs.icons && once.size() >= appendedIcons.size() &&
-        once.compare(once.size() - appendedIcons.size(), appendedIcons.size(), appendedIcons) == 0)
-        return true;
-    // An unterminated last line goes through unread unless it is the first
-    // line; once the rewrite has dropped the lines before it, or ended it
-    // with the appended icon line, the next rewrite handles it.
-    std::string text = dtd.substr(0, dtd.find('\x1a'));
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return !text.empty() && text.back() != '\n';
+    return packs.icons && once.size() >= appendedIcons.size() &&
+           once.compare(once.size() - appendedIcons.size(), appendedIcons.size(), appendedIcons) == 0;
 }
 
 // The first line in which two rewrites differ, from each.
@@ -115,8 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         packPath(names[3], L"interface")};
     const std::string once = rebuildClientDtd(files, state, packs, dtd);
     readAll(once);
+    if (const auto faults = testing::checkDtdRewrite(dtd, once, switchedRows(packs, *state.trillianDir));
+        !faults.empty())
+        fuzzing::broken("what the rewrite does not switch survives it", {}, widenLatin1(faults.front()));
     const std::string twice = rebuildClientDtd(files, state, packs, once);
-    if (twice != once && !knownFault(packs, dtd, once)) {
+    if (twice != once && !changesByRule(packs, once)) {
         const auto [first, second] = firstDifference(once, twice);
         fuzzing::broken("a second rewrite with the same selection changes nothing", first, second);
     }

@@ -72,7 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::wstring> before;
     for (const auto& [section, key] : names) before.push_back(profiles.readString(profileIni, section, key, L"-", 1 << 17).text);
     const std::wstring skin = L"C:\\Trillian\\skins\\" + fuzzing::folderName(parts[3], L"Blue");
-    writeProfileSkin(profiles, profileFolder, skin);
+    const std::optional<std::string> fileBefore = scratch.host.files.readFile(profileIni);
+    if (!writeProfileSkin(scratch.host.files, profiles, profileFolder, skin)) {
+        // A write that does not read back as written is not swapped in.
+        if (scratch.host.files.readFile(profileIni) != fileBefore) broken("a refused skin write changes nothing");
+        return 0;
+    }
     std::wstring expected = skin;
     const std::size_t dot = skin.rfind(L'.');
     if (dot == std::wstring::npos || !startsWithNoCase(skin.substr(dot), L".tsz")) expected += L'\\';

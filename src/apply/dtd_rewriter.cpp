@@ -70,6 +70,16 @@ bool isHeaderLine(const DtdLine& line) {
     return comment && !contains(comment->text, L"\n") && contains(comment->text, kGeneratedMarker);
 }
 
+// The rewritten text ends inside a comment that is never closed: the file's
+// last comment is open, and it is not the client's header line, which gives
+// way to the program's, closed.
+bool endsInOpenComment(const std::vector<DtdLine>& lines) {
+    if (lines.empty() || lines.back().items.empty() || isHeaderLine(lines.back())) return false;
+    const DtdItem& last = lines.back().items.back();
+    const std::wstring& text = last.text;
+    return last.kind == DtdItem::Kind::Comment && (text.size() < 7 || text.compare(text.size() - 3, 3, L"-->") != 0);
+}
+
 class Rebuilder {
 public:
     Rebuilder(FileSystem& files, const AppState& state, const SelectedPacks& packs)
@@ -88,15 +98,13 @@ public:
 
     std::string run(const std::string& original) {
         const std::vector<DtdLine> lines = splitDtdLines(decodeClientDtd(original));
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (i + 1 == lines.size() && !lines[i].terminated && i > 0) {
-                noteIconsLine(lines[i]);
-                write(lines[i].text());  // the unterminated last line goes through untested
-                break;
-            }
-            handle(lines[i]);
-        }
-        if (!iconsLineWritten_ && state_.clientVersion.major() > 2) write(formatDtdLine(DtdFormat::D1));
+        // Every line is handled, an unterminated last one too: a line that
+        // switches nothing keeps its bytes, and its missing line end.
+        for (const DtdLine& line : lines) handle(line);
+        // A comment left open would take the default icons line in: it would
+        // declare nothing, and every later rewrite would add it once more.
+        if (!iconsLineWritten_ && state_.clientVersion.major() > 2 && !endsInOpenComment(lines))
+            write(formatDtdLine(DtdFormat::D1));
         return out_.bytes();
     }
 
@@ -143,34 +151,41 @@ private:
             if (auto role = entityRole(item); role && switched(role->row)) switchesHere = true;
         const std::wstring ending = line.terminated ? L"\n" : L"";
         if (!switchesHere) {
-            // The client's own header line becomes the program's.
-            if (isHeaderLine(line))
-                write(formatDtdLine(DtdFormat::C1));
-            else
-                write(line.text() + ending);
+            writeKept(line, ending);
             return;
         }
         // The row's declarations give way to its lines; everything else on
         // the line stays, in its order, on lines of its own around them.
-        std::wstring kept;
+        DtdLine kept;
         bool afterCompanion = false;
         for (const DtdItem& item : line.items) {
             auto role = entityRole(item);
             if (role && switched(role->row)) {
-                if (role->main) {
-                    if (!isBlank(kept)) write(kept + L"\n");
-                    kept.clear();
-                    writeRowLines(*role);
-                }
+                // What comes before the row's entity goes on a line of its
+                // own, so that nothing on either side of a dropped loader
+                // joins into markup it was not ("<!ENTI%stixeICONdtd;TY").
+                if (!isBlank(kept.text())) writeKept(kept, L"\n");
+                kept.items.clear();
+                if (role->main) writeRowLines(*role);
                 afterCompanion = !role->main;
                 continue;
             }
             // The comment the rewrite itself put after a companion's loader.
             if (afterCompanion && item.kind == DtdItem::Kind::Comment && item.text == kCompanionComment) continue;
             if (item.kind != DtdItem::Kind::Text) afterCompanion = false;
-            kept += item.text;
+            kept.items.push_back(item);
         }
-        if (!isBlank(kept)) write(kept + ending);
+        if (!isBlank(kept.text())) writeKept(kept, ending);
+    }
+
+    // A line that switches nothing, or a part of one that does, which the
+    // next rewrite reads as a line: the client's own header line becomes the
+    // program's, here as then.
+    void writeKept(const DtdLine& kept, const std::wstring& ending) {
+        if (isHeaderLine(kept))
+            write(formatDtdLine(DtdFormat::C1));
+        else
+            write(kept.text() + ending);
     }
 
     FileSystem& files_;

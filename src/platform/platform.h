@@ -82,30 +82,26 @@ public:
     // DeleteFileW.
     virtual bool deleteFile(const std::wstring& path) = 0;
 
-    // The operations of safe replacement. A file system that cannot do one
-    // refuses it, and the program then leaves the files as they were.
+    // The operations of safe replacement.
 
     // GetTempFileNameW with a unique number of 0: creates an empty file
     // "<prefix><hex digits>.tmp" (the first three characters of the prefix)
     // in the folder, under a name that no file or folder there has yet, and
     // returns its path. None when the folder is missing or not writable.
-    virtual std::optional<std::wstring> createTemporaryFile(const std::wstring& /*folder*/,
-                                                            const std::wstring& /*prefix*/) {
-        return std::nullopt;
-    }
+    virtual std::optional<std::wstring> createTemporaryFile(const std::wstring& folder, const std::wstring& prefix) = 0;
 
     // MoveFileExW with write-through and without replace-existing: gives a
     // finished file its name; fails when a file or folder has that name.
-    virtual bool moveFileNoReplace(const std::wstring& /*from*/, const std::wstring& /*to*/) { return false; }
+    virtual bool moveFileNoReplace(const std::wstring& from, const std::wstring& to) = 0;
 
     // CreateFileW for writing and FlushFileBuffers: what others wrote into
     // the file is on disk when it returns. False when it cannot be opened.
-    virtual bool flushFile(const std::wstring& /*path*/) { return false; }
+    virtual bool flushFile(const std::wstring& path) = 0;
 
     // GetFileAttributesW / SetFileAttributesW: the read-only attribute of a
     // file. Setting it keeps every other attribute.
-    virtual bool isReadOnly(const std::wstring& /*path*/) { return false; }
-    virtual bool setReadOnly(const std::wstring& /*path*/, bool /*readOnly*/) { return false; }
+    virtual bool isReadOnly(const std::wstring& path) = 0;
+    virtual bool setReadOnly(const std::wstring& path, bool readOnly) = 0;
 
     // GetWindowsDirectoryW: where bare profile-file names live.
     virtual std::wstring windowsDirectory() = 0;

@@ -43,7 +43,6 @@ struct Markup {
     std::string name;
     bool parameter = false;
     std::size_t position = 0;
-    bool inLastLine = false;  // on a last line without a line end, which is copied as it is
 };
 
 struct Scan {
@@ -88,11 +87,8 @@ void nameOf(Markup& m) {
 
 Scan scan(const std::string& t) {
     Scan result;
-    std::size_t lastLineStart = 0;
     for (std::size_t i = 0; i < t.size();) {
-        if (t[i] == '\n') {
-            lastLineStart = ++i;
-        } else if (t.compare(i, 4, "<!--") == 0) {
+        if (t.compare(i, 4, "<!--") == 0) {
             std::size_t close = t.find("-->", i + 4);
             if (close == npos) result.unclosedComment = true;
             std::size_t end = close == npos ? t.size() : close + 3;
@@ -117,9 +113,6 @@ Scan scan(const std::string& t) {
             ++i;
         }
     }
-    // A last line without a line end is copied untested, unless it is the only line.
-    const bool unterminated = !t.empty() && t.back() != '\n' && lastLineStart > 0;
-    for (Markup& m : result.items) m.inLastLine = unterminated && m.position >= lastLineStart;
     return result;
 }
 
@@ -186,13 +179,11 @@ std::vector<std::string> checkDtdRewrite(const std::string& before, const std::s
 
     std::map<std::pair<int, std::string>, int> present;
     for (const Markup& m : now.items) ++present[{m.kind, m.text}];
-    std::map<std::string, int> copiedAsTheyAre;  // the untested last line
     bool declaredIcons = false;
     for (const Markup& m : old.items) {
         const Role role = roleOf(m);
         if (m.kind == Markup::Declaration && role.row == Icons && role.main) declaredIcons = true;
-        if (m.inLastLine) ++copiedAsTheyAre[m.text];
-        if (isSwitched(role.row) && !m.inLastLine) continue;
+        if (isSwitched(role.row)) continue;
         // The rewrite's own comment after a loader, and the client's header
         // comment, which becomes the program's.
         if (m.kind == Markup::Comment && (m.text == "<!-- like stixeICONdtd below -->" ||
@@ -209,10 +200,6 @@ std::vector<std::string> checkDtdRewrite(const std::string& before, const std::s
     for (const Markup& m : now.items) {
         const Role role = roleOf(m);
         if (m.kind != Markup::Declaration || !isSwitched(role.row)) continue;
-        if (auto kept = copiedAsTheyAre.find(m.text); kept != copiedAsTheyAre.end() && kept->second > 0) {
-            --kept->second;
-            continue;
-        }
         const std::string pack = "../.." + **rows[role.row];
         const std::string value = valueOf(m.text);
         bool good;

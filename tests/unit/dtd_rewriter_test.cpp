@@ -151,10 +151,17 @@ TEST_F(Rebuild, PiecesAndTheUnterminatedLastLine) {
                                   "\r\n\t<!ENTITY % stixeSOUNDdtd SYSTEM \"../../stixe/plugins/Birds/main.dtd\">"
                                   "%stixeSOUNDdtd; <!-- like stixeICONdtd below -->\r\n"
                                   "\t<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Birds/main.xml\">\r\n");
-    // The last line without a line feed is copied as it is, unless it is the only one.
-    EXPECT_EQ(rebuild("a\n<!ENTITY INTERFACE \"x\">"), "a\r\n<!ENTITY INTERFACE \"x\">");
-    EXPECT_EQ(rebuild("<!ENTITY INTERFACE \"x\">"),
-              "\t<!ENTITY INTERFACE SYSTEM \"../../stixe/interface/Slim/main.xml\">\r\n");
+    // The last line without a line feed is handled like any other: what it
+    // switches gets the row's lines, the rest stays without a line end.
+    const std::string interface = "\t<!ENTITY INTERFACE SYSTEM \"../../stixe/interface/Slim/main.xml\">\r\n";
+    EXPECT_EQ(rebuild("a\n<!ENTITY INTERFACE \"x\">"), "a\r\n" + interface);
+    EXPECT_EQ(rebuild("<!ENTITY INTERFACE \"x\">"), interface);
+    EXPECT_EQ(rebuild("a\n<!ENTITY INTERFACE \"x\"> <!-- c -->"), "a\r\n" + interface + " <!-- c -->");
+    EXPECT_EQ(rebuild("a\n<!ENTITY Other \"x\">"), "a\r\n<!ENTITY Other \"x\">");
+    // The default icons line of a 3.x client ends it.
+    state.clientVersion.mostSignificant = 3u << 16;
+    EXPECT_EQ(rebuild("a\n<!ENTITY Other \"x\">"),
+              "a\r\n<!ENTITY Other \"x\">\r\n\t<!ENTITY ICONS\t\t\tSYSTEM\t\"../../stixe/icons/Default/main.xml\">\r\n");
 }
 
 TEST_F(Rebuild, DropRulesAndKeywordOrder) {
@@ -224,6 +231,18 @@ TEST_F(Rebuild, OddLayoutsLoseNothing) {
          sounds + "<!ENTITY B \"b\">\r\n"},
         {"the header comment over several lines", "<!-- Generated via Trillian Pro.\nDo not edit -->\n",
          "<!-- Generated via Trillian Pro.\r\nDo not edit -->\r\n"},
+        // Found by fuzzing: the text around a dropped loader does not join
+        // into a declaration, a comment opener or a closer.
+        {"text joined by a dropped loader",
+         "<!ENTI%stixeICONdtd;TY Sounds SYSTEM \"x\">\n<!%stixeICONdtd;--\n-%stixeICONdtd;->\n",
+         "<!ENTI\r\nTY Sounds SYSTEM \"x\">\r\n<!\r\n--\r\n-\r\n->\r\n"},
+        // Found by fuzzing: the header comment left alone on a line, as the
+        // next rewrite would read it, is the program's.
+        {"the header comment after a dropped loader",
+         "%stixeICONdtd; <!-- Generated via Trillian Pro. -->\n"
+         "<!ENTITY Sounds \"x\"><!-- Generated via Trillian Pro. -->\n",
+         "<!-- Generated via The Swaplin / Trillian Pro.  This file may be overwritten -->\r\n" + sounds +
+             "<!-- Generated via The Swaplin / Trillian Pro.  This file may be overwritten -->\r\n"},
         {"a reference to a main entity stays", "<!ENTITY % ISt SYSTEM \"s\">%ISt;\n",
          "\t<!ENTITY % ISt\t\t\tSYSTEM \t\"../../stixe/interface/Slim/settings.ini\">\r\n%ISt;\r\n"},
     };
