@@ -50,7 +50,6 @@ private:
     std::vector<Profile> profiles_;
     int active_ = 0;
     std::string globalDirectory_;
-    bool globalDirectorySet_ = false;
 };
 
 // Resolves the escapes of the line format.
