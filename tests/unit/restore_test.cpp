@@ -3,24 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 
 #include "app/startup.h"
 #include "apply/apply_selection.h"
 #include "apply/restore_original.h"
+#include "support/command_arguments.h"
 #include "support/host_fixture.h"
 #include "support/recording_view.h"
 #include "ui/main_controller.h"
 
 namespace swaplin::testing {
 namespace {
-
-std::vector<std::wstring> split(const std::wstring& line) {
-    std::vector<std::wstring> arguments{L"swaplin.exe"};
-    std::wistringstream in(line);
-    for (std::wstring word; in >> word;) arguments.push_back(word);
-    return arguments;
-}
 
 TEST(RestoreOption, IsAFlagOfTheCommandLineComparedOnItsWholeName) {
     struct Case {
@@ -40,7 +33,7 @@ TEST(RestoreOption, IsAFlagOfTheCommandLineComparedOnItsWholeName) {
     };
     for (const auto& c : cases) {
         AppState state;
-        scanArguments(split(c.arguments), state);
+        scanArguments(commandArguments(c.arguments), state);
         std::string what(c.arguments, c.arguments + std::wcslen(c.arguments));
         EXPECT_EQ(state.restore, c.restore) << what;
         EXPECT_EQ(state.requestedSkin.value_or(L""), c.skin) << what;
@@ -55,7 +48,7 @@ TEST_F(RestoreSettings, ASettingsFileCannotAskForARestore) {
     host.files.setCurrentDirectoryUnchecked(L"C:\\Work");
     AppState state;
     int restoreSeen = -1;
-    runStartup(platform, split(L""), state, [&](AppState& s) { restoreSeen = s.restore; });
+    runStartup(platform, commandArguments(L""), state, [&](AppState& s) { restoreSeen = s.restore; });
     EXPECT_EQ(state.silent, 1);  // the file was read
     EXPECT_EQ(restoreSeen, 0);
 }

@@ -4,17 +4,11 @@
 #include <sstream>
 
 #include "app/startup.h"
+#include "support/command_arguments.h"
 #include "support/host_fixture.h"
 
 namespace swaplin::testing {
 namespace {
-
-std::vector<std::wstring> split(const std::wstring& line) {
-    std::vector<std::wstring> arguments{L"swaplin.exe"};
-    std::wistringstream in(line);
-    for (std::wstring word; in >> word;) arguments.push_back(word);
-    return arguments;
-}
 
 std::wstring show(const std::optional<std::wstring>& text) { return text ? L"=" + *text : L"<none>"; }
 
@@ -38,7 +32,7 @@ class ArgumentScan : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(ArgumentScan, FillsTheState) {
     AppState state;
-    StartupOptions options = scanArguments(split(GetParam().arguments), state);
+    StartupOptions options = scanArguments(commandArguments(GetParam().arguments), state);
     std::wstring got = describe(state, options);
     std::wstring wanted = GetParam().expected;
     for (std::size_t start = 0; start <= wanted.size();) {
@@ -126,7 +120,7 @@ protected:
         host.files.setCurrentDirectoryUnchecked(L"C:\\Work");
         AppState state;
         dialogRan = false;
-        exitCode = runStartup(platform, split(arguments), state, [&](AppState&) { dialogRan = true; });
+        exitCode = runStartup(platform, commandArguments(arguments), state, [&](AppState&) { dialogRan = true; });
         return state;
     }
     bool dialogRan = false;
