@@ -32,10 +32,18 @@ public:
     void setListEntries(PackKind kind, const std::vector<std::wstring>& texts) override {
         // Inserted at their places rather than added, so that the control
         // keeps the model's order even where its own sorting would differ.
+        // Filled in one go: storage reserved first, and no redrawing (of the
+        // scroll bar, for one) for each entry, only once the list is full.
         HWND list = ::GetDlgItem(dialog_, listId(kind));
+        ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
         ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
+        std::size_t characters = 0;
+        for (const std::wstring& text : texts) characters += text.size() + 1;
+        ::SendMessageW(list, CB_INITSTORAGE, texts.size(), characters * sizeof(wchar_t));
         for (std::size_t i = 0; i < texts.size(); ++i)
             ::SendMessageW(list, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(texts[i].c_str()));
+        ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(list, nullptr, TRUE);
     }
     void setListSelection(PackKind kind, int index) override {
         ::SendDlgItemMessageW(dialog_, listId(kind), CB_SETCURSEL, static_cast<WPARAM>(index), 0);

@@ -123,6 +123,10 @@ bool Win32FileSystem::flushFile(const std::wstring& path) {
     return file.valid() && ::FlushFileBuffers(file.get()) != 0;
 }
 
+bool Win32FileSystem::createHardLink(const std::wstring& existing, const std::wstring& newName) {
+    return ::CreateHardLinkW(newName.c_str(), existing.c_str(), nullptr) != 0;
+}
+
 bool Win32FileSystem::isReadOnly(const std::wstring& path) {
     DWORD attributes = ::GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
