@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# A silent run of the real swaplin.exe shows no window at any moment: every
-# window mapped on the display during the run is recorded (MapNotify on the
-# root, through xev), and there must be none, while the run still writes
-# what it always wrote. The same watch sees the error box of a silent run
+# A silent run of the real swaplin.exe shows no window at any moment, and
+# creates none: every window created or mapped on the display during the
+# run is recorded (CreateNotify and MapNotify on the root, through xev), and
+# there must be none, while the run still writes what it always wrote. The same watch sees the error box of a silent run
 # that cannot write, and the window of an interactive run: it is not blind.
 source "$(dirname "$0")/lib.sh"
 start_display
@@ -31,31 +31,34 @@ stop_watch() {
 }
 mapped() { grep -c '^MapNotify' "$watch_log" || true; }
 
-wineserver -p
+# The client runs for the whole test. It keeps Wine's session, and with it
+# Wine's own desktop and clipboard windows, alive between the runs, so that
+# every window created on the display while a run is watched is the run's.
+# Wine creates one on the display for a hidden window as well, so a hidden
+# dialog would count. The runs are told not to restart the client.
+(cd "$inst" && wine "$inst/Trillian.exe") &
+check "the stand-in client runs" wait_for_window "Trillian stand-in" 60
+created() { grep -c '^CreateNotify' "$watch_log" || true; }
 
-# One server for the whole test, so that Wine's own desktop and clipboard
-# windows, made for the first window of the session, are there before the
-# silent runs are watched. The first window: an interactive run, which still
-# shows, and which the watch must see.
+# An interactive run shows its window, and the watch sees it.
 start_watch
-(cd "$inst" && timeout 120 wine "$SWAPLIN_EXE" /trillian "$win") &
+(cd "$inst" && timeout 120 wine "$SWAPLIN_EXE" /norestart /trillian "$win") &
 pid=$!
 check "the interactive window shows" wait_for_window "The Swaplin" 60
 id=$(xdotool search --onlyvisible --name "^The Swaplin\$" | head -1)
 xdotool key --window "$id" alt+c
 check "Cancel ends the interactive run" wait_for_exit "$pid" 30
 stop_watch
-check "the watch saw the interactive window mapped" test "$(mapped)" -ge 1
+check "the watch saw the interactive window created and mapped" test "$(created)" -ge 1 -a "$(mapped)" -ge 1
 
 dtd_file=$(stat -c %i "$inst/stixe/trillian.dtd")
 start_watch
-(cd "$inst/addons/Swaplin" && timeout 120 wine swaplin.exe /silent /emote Yellow /sound Birds /iconpack Neon \
+(cd "$inst/addons/Swaplin" && timeout 120 wine swaplin.exe /silent /norestart /emote Yellow /sound Birds /iconpack Neon \
     /interface Slim /skin Bluebird /caller Bluebird) && code=0 || code=$?
 stop_watch
 check "exit code 0" test "$code" -eq 0
 check "no window was mapped during the silent run (saw $(mapped))" test "$(mapped)" -eq 0
-check "no window was even created on the display (saw $(grep -c '^CreateNotify' "$watch_log" || true))" \
-    test "$(grep -c '^CreateNotify' "$watch_log" || true)" -eq 0
+check "no window, not even a hidden one, was created on the display (saw $(created))" test "$(created)" -eq 0
 check "the DTD is switched" \
     grep -qF $'\t<!ENTITY Emoticons SYSTEM "../../stixe/plugins/Yellow/main.xml">' <(plain "$inst/stixe/trillian.dtd")
 check "the backup holds the DTD as it was" same_file "$inst/stixe/trillian.dtd.bak" "$original"
@@ -68,17 +71,18 @@ check "the active profile's skin is written" \
 
 # /restore /silent makes no window either, and puts the original back.
 start_watch
-(cd "$inst" && timeout 120 wine "$SWAPLIN_EXE" /restore /silent /trillian "$win") && code=0 || code=$?
+(cd "$inst" && timeout 120 wine "$SWAPLIN_EXE" /restore /silent /norestart /trillian "$win") && code=0 || code=$?
 stop_watch
 check "/restore /silent: exit code 0" test "$code" -eq 0
 check "/restore /silent: no window was mapped (saw $(mapped))" test "$(mapped)" -eq 0
+check "/restore /silent: no window was created (saw $(created))" test "$(created)" -eq 0
 check "/restore /silent: the DTD is the original" same_file "$inst/stixe/trillian.dtd" "$original"
 
 # The message boxes of a silent run still show, without any window of the
 # program's own: a read-only DTD is named in the error box.
 chmod a-w "$inst/stixe/trillian.dtd"
 start_watch
-(cd "$inst" && timeout 120 wine "$SWAPLIN_EXE" /silent /emote Smileys) &
+(cd "$inst" && timeout 120 wine "$SWAPLIN_EXE" /silent /norestart /emote Smileys) &
 pid=$!
 check "the error box of a silent run shows" answer_box "Swaplin: Error"
 wait "$pid" && code=0 || code=$?
