@@ -7,11 +7,14 @@
 #   - the floor (bench_wine_floor.exe): lists the pack folders, reads every
 #     desc.txt, writes and flushes one file of the DTD's size and one of the
 #     profile's, each renamed into place: the work a switch cannot avoid.
-# One wineserver serves every run (wineserver -p), each command is warmed up,
-# and the rounds run the three interleaved, in a rotating order. Prints the
+# One wineserver serves every run (wineserver -p), a no-op left running in
+# the background keeps Wine's desktop up (as the client does when a skin
+# starts the program), each command is warmed up, and the rounds run the
+# three interleaved, in a rotating order. Prints the
 # medians, the ratios, and the silent run's peak memory.
 #
 #   bench/wine_bench.sh [ROUNDS]
+#   bench/wine_bench.sh --lay-out DIR PACKS   (the installation alone)
 #
 # Environment: BENCH_SIZES (default "200 2000 20000"), BENCH_DISPLAY (an X
 # display to use; default: a private Xvfb), SWAPLIN_BENCH_PREFIX (default
@@ -30,33 +33,6 @@ make_installation=$root/build/native/make_installation
 for file in "$swaplin" "$noop" "$floor" "$make_installation"; do
     [ -x "$file" ] || { echo "wine_bench: $file is missing; build the windows preset and make_installation" >&2; exit 2; }
 done
-
-export WINEPREFIX=${SWAPLIN_BENCH_PREFIX:-$root/build/wineprefix-bench}
-export SWAPLIN_WINEPREFIX=$WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-"$root/tests/wine/ensure-prefix"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/swaplin-wine-bench-XXXXXX")
-xvfb_pid=""
-cleanup() {
-    wineserver -k 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The no-op's window needs a display; the others run on it too.
-if [ -n "${BENCH_DISPLAY:-}" ]; then
-    export DISPLAY=$BENCH_DISPLAY
-else
-    for n in $(seq 200 260); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-        break
-    done
-fi
 
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
@@ -94,6 +70,39 @@ lay_out() {
     cp "$swaplin" "$dir/addons/Swaplin/swaplin.exe"
 }
 
+# "--lay-out DIR PACKS" only lays out such an installation, for a closer look.
+if [ "${1:-}" = "--lay-out" ]; then
+    lay_out "$2" "$3"
+    exit 0
+fi
+
+export WINEPREFIX=${SWAPLIN_BENCH_PREFIX:-$root/build/wineprefix-bench}
+export SWAPLIN_WINEPREFIX=$WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+"$root/tests/wine/ensure-prefix"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/swaplin-wine-bench-XXXXXX")
+xvfb_pid=""
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The no-op's window needs a display; the others run on it too.
+if [ -n "${BENCH_DISPLAY:-}" ]; then
+    export DISPLAY=$BENCH_DISPLAY
+else
+    for n in $(seq 200 260); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=":$n"
+        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+        break
+    done
+fi
+
 # Runs one command of the bench (noop, floor or silent) on installation $2;
 # prints its wall time in microseconds. A failed run stops the bench.
 run_one() {
@@ -117,8 +126,12 @@ run_one() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# One server for every run, and one program that keeps Wine's desktop up,
+# as the running client keeps it in real use: the start of either is
+# outside every timing.
 wineserver -p
-wine "$noop" 2>/dev/null || true  # the server's and the desktop's start, outside every timing
+wine "$noop" /stay 2>/dev/null &
+sleep 2
 
 printf 'rounds: %s, interleaved, after one warm-up run of each; medians in ms\n' "$rounds"
 printf '%8s %10s %10s %10s %12s %12s %12s %16s\n' packs no-op floor silent silent/no-op silent/floor floor/no-op \
