@@ -141,6 +141,11 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 void runMainDialog(Platform& platform, AppState& state) {
+    // The common controls (the manifest's themed controls, the tooltip
+    // class) are loaded for the window only: a run without one, which is
+    // most of what skins start, pays neither for them nor for the display
+    // and font set-up their loading brings.
+    ::LoadLibraryW(L"comctl32.dll");
     DialogContext context(platform, state);
     HWND dialog = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kDialogTemplate), nullptr,
                                        dialogProcedure, reinterpret_cast<LPARAM>(&context));
