@@ -21,6 +21,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/host_platform.h"
@@ -114,11 +115,12 @@ bool runKilledAfter(const std::string& root, std::chrono::microseconds delay) {
     pid_t child = ::fork();
     if (child == 0) silentRun(root);
     if (delay.count() >= 0) {
-        auto until = Clock::now() + delay;
-        while (Clock::now() < until) {
-            int status = 0;
-            if (::waitpid(child, &status, WNOHANG) == child) return false;
-        }
+        // Asleep, not polling: a parent that spins takes a core from the
+        // child, whose run then stretches beyond the kill window and whose
+        // last steps (the backup, the swaps) would never be hit. A child
+        // that has ended is not reaped yet, so the kill cannot reach
+        // another process.
+        std::this_thread::sleep_for(delay);
         ::kill(child, SIGKILL);
     }
     int status = 0;
