@@ -83,3 +83,10 @@ target_include_directories(swaplin_newer PRIVATE res)
 target_link_libraries(swaplin_newer PRIVATE swaplin_win32)
 target_link_options(swaplin_newer PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
 set_target_properties(swaplin_newer PROPERTIES OUTPUT_NAME swaplin RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/newer)
+
+# The Wine bench's yardsticks (bench/wine_bench.sh), not part of the product:
+# a windowed no-op and the floor of a silent switch's work.
+foreach(yardstick noop_window wine_floor)
+    add_executable(bench_${yardstick} WIN32 bench/wine/${yardstick}.cpp)
+    target_link_options(bench_${yardstick} PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
+endforeach()

@@ -50,6 +50,7 @@ struct DecidedFiles final : FileSystem {
     std::optional<std::wstring> createTemporaryFile(const std::wstring&, const std::wstring&) override { return {}; }
     bool moveFileNoReplace(const std::wstring&, const std::wstring&) override { return false; }
     bool flushFile(const std::wstring&) override { return false; }
+    bool createHardLink(const std::wstring&, const std::wstring&) override { return false; }
     bool isReadOnly(const std::wstring&) override { return false; }
     bool setReadOnly(const std::wstring&, bool) override { return false; }
     std::wstring windowsDirectory() override { return L"C:\\windows"; }

@@ -27,6 +27,17 @@ bool isTemporaryName(const std::wstring& name) {
     return true;
 }
 
+// A second name of `holder` beside `target`, under a temporary name taken
+// as every temporary file's is and freed for the link; none where the volume
+// has no hard links.
+std::optional<std::wstring> linkBeside(FileSystem& files, const std::wstring& target, const std::wstring& holder) {
+    auto name = files.createTemporaryFile(folderOf(target), kTemporaryPrefix);
+    if (!name) return std::nullopt;
+    if (files.deleteFile(*name) && files.createHardLink(holder, *name)) return name;
+    files.deleteFile(*name);
+    return std::nullopt;
+}
+
 }  // namespace
 
 void clearLeftovers(FileSystem& files, const std::wstring& folder) {
@@ -46,8 +57,21 @@ std::optional<std::wstring> writeTemporaryBeside(FileSystem& files, const std::w
     return std::nullopt;
 }
 
-bool placeFile(FileSystem& files, const std::wstring& target, const std::string& bytes, Placement how) {
+bool placeFile(FileSystem& files, const std::wstring& target, const std::string& bytes, Placement how,
+               const std::wstring& holder) {
     if (how == Placement::KeepExisting && fileExists(files, target)) return false;
+    if (how == Placement::LinkOwnFile) {
+        const auto link = files.isReadOnly(holder) ? std::nullopt : linkBeside(files, target, holder);
+        if (link) {
+            if (files.isReadOnly(target)) files.setReadOnly(target, false);
+            const bool placed = files.replaceFile(*link, target);
+            // Where the target was a name of the holder already, the swap
+            // leaves both names; the temporary one goes either way.
+            files.deleteFile(*link);
+            return placed;
+        }
+        how = Placement::ReplaceOwnFile;
+    }
     auto temporary = writeTemporaryBeside(files, target, bytes);
     if (!temporary) return false;
     bool placed = false;
@@ -56,6 +80,7 @@ bool placeFile(FileSystem& files, const std::wstring& target, const std::string&
             placed = files.moveFileNoReplace(*temporary, target);
             break;
         case Placement::ReplaceOwnFile:
+        case Placement::LinkOwnFile:
             // A backup made from a read-only file by an earlier copy carried
             // the attribute along; it is still the program's own file.
             if (files.isReadOnly(target)) files.setReadOnly(target, false);
@@ -71,8 +96,14 @@ bool placeFile(FileSystem& files, const std::wstring& target, const std::string&
 
 bool replaceWithBackup(FileSystem& files, const std::wstring& target, const std::string& current,
                        const std::string& replacement) {
-    return placeFile(files, target + L".bak", current, Placement::ReplaceOwnFile) &&
-           placeFile(files, target, replacement, Placement::Replace);
+    const std::wstring backup = target + L".bak";
+    if (!placeFile(files, backup, current, Placement::LinkOwnFile, target)) return false;
+    if (placeFile(files, target, replacement, Placement::Replace)) return true;
+    // The file stayed, and the backup may be a second name of it: it gets
+    // bytes of its own, so that what later happens to the file (a change in
+    // place, its read-only attribute) does not happen to the backup too.
+    placeFile(files, backup, current, Placement::ReplaceOwnFile);
+    return false;
 }
 
 }  // namespace swaplin

@@ -29,13 +29,21 @@ enum class Placement {
     Replace,         // a read-only target is respected: it stays and the write fails
     ReplaceOwnFile,  // the program's own backup: a read-only one is made writable first
     KeepExisting,    // the name is given only when nothing has it yet
+    // The program's own backup of `holder`, a file that holds the bytes on
+    // disk already: a second name of that file (a hard link), made under a
+    // temporary name and swapped in as ReplaceOwnFile. Nothing is written,
+    // so nothing needs flushing. Where the volume has no hard links, or the
+    // holder is read-only (a link would share the attribute), a flushed
+    // copy as ReplaceOwnFile.
+    LinkOwnFile,
 };
 
 // Writes the bytes to a temporary file beside `target` and then gives it the
 // target's name: the target is at every moment absent, as it was, or whole.
 // False when the target did not get the bytes (for KeepExisting, also when
-// a file of that name was there already).
-bool placeFile(FileSystem& files, const std::wstring& target, const std::string& bytes, Placement how);
+// a file of that name was there already). `holder` is LinkOwnFile's file.
+bool placeFile(FileSystem& files, const std::wstring& target, const std::string& bytes, Placement how,
+               const std::wstring& holder = std::wstring());
 
 // The path of every replacement of a client's file: a "%s.bak" of its
 // current bytes first, then the new bytes swapped in. When any step fails the

@@ -98,6 +98,12 @@ public:
     // the file is on disk when it returns. False when it cannot be opened.
     virtual bool flushFile(const std::wstring& path) = 0;
 
+    // CreateHardLinkW: gives an existing file a second name in the same
+    // folder; both names then stand for the same bytes and attributes, and
+    // removing or replacing one leaves the other. False when the name is
+    // taken or the volume has no hard links.
+    virtual bool createHardLink(const std::wstring& existing, const std::wstring& newName) = 0;
+
     // GetFileAttributesW / SetFileAttributesW: the read-only attribute of a
     // file. Setting it keeps every other attribute.
     virtual bool isReadOnly(const std::wstring& path) = 0;

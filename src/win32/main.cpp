@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/windows_api.h"
+#include "ui/windowless_run.h"
 #include "win32/main_dialog.h"
 
 namespace {
@@ -27,6 +28,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     swaplin::win32::Win32Platform system;
     swaplin::AppState state;
     return swaplin::runStartup(system.platform, commandLineArguments(), state, [&](swaplin::AppState& started) {
-        swaplin::window::runMainDialog(system.platform, started);
+        // A run that never shows its window makes none.
+        if (swaplin::runsWithoutWindow(started))
+            swaplin::runWithoutWindow(system.platform, started);
+        else
+            swaplin::window::runMainDialog(system.platform, started);
     });
 }

@@ -32,10 +32,18 @@ public:
     void setListEntries(PackKind kind, const std::vector<std::wstring>& texts) override {
         // Inserted at their places rather than added, so that the control
         // keeps the model's order even where its own sorting would differ.
+        // Filled in one go: storage reserved first, and no redrawing (of the
+        // scroll bar, for one) for each entry, only once the list is full.
         HWND list = ::GetDlgItem(dialog_, listId(kind));
+        ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
         ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
+        std::size_t characters = 0;
+        for (const std::wstring& text : texts) characters += text.size() + 1;
+        ::SendMessageW(list, CB_INITSTORAGE, texts.size(), characters * sizeof(wchar_t));
         for (std::size_t i = 0; i < texts.size(); ++i)
             ::SendMessageW(list, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(texts[i].c_str()));
+        ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(list, nullptr, TRUE);
     }
     void setListSelection(PackKind kind, int index) override {
         ::SendDlgItemMessageW(dialog_, listId(kind), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
@@ -133,6 +141,11 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 void runMainDialog(Platform& platform, AppState& state) {
+    // The common controls (the manifest's themed controls, the tooltip
+    // class) are loaded for the window only: a run without one, which is
+    // most of what skins start, pays neither for them nor for the display
+    // and font set-up their loading brings.
+    ::LoadLibraryW(L"comctl32.dll");
     DialogContext context(platform, state);
     HWND dialog = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kDialogTemplate), nullptr,
                                        dialogProcedure, reinterpret_cast<LPARAM>(&context));

@@ -55,7 +55,8 @@ BOOL CALLBACK addTool(HWND control, LPARAM) {
 }  // namespace
 
 bool createTooltips(HWND dialog) {
-    ::InitCommonControls();
+    // The tooltip class is registered by the common controls library, which
+    // the dialog's run loads before it makes the window.
     tipDialog = dialog;
     tipWindow = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr,

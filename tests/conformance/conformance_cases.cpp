@@ -239,6 +239,46 @@ TEST_F(Conformance, ReadOnlyAttributeTravelsWithCopiesAndBlocksReplacing) {
     files().setReadOnly(at(L"dtd"), false);
 }
 
+// A hard link is a second name of the same file: the same bytes and the
+// same read-only attribute under both, a taken name refused (names compared
+// without case), and either name renamed, replaced or removed without the
+// other. The backup of the DTD is made this way.
+TEST_F(Conformance, HardLinkIsASecondNameOfTheFile) {
+    put(L"dtd", "old");
+    put(L"taken", "taken");
+    put(L"dtd.bak", "an older backup");
+    ASSERT_EQ(files().createDirectory(at(L"folder")), kErrorSuccess);
+    ASSERT_TRUE(files().createHardLink(at(L"dtd"), at(L"SWt1.tmp")));
+    EXPECT_EQ(bytesOf(L"SWt1.tmp"), "old");
+    EXPECT_FALSE(files().createHardLink(at(L"dtd"), at(L"taken")));
+    EXPECT_FALSE(files().createHardLink(at(L"dtd"), at(L"swt1.TMP")));
+    EXPECT_FALSE(files().createHardLink(at(L"dtd"), at(L"folder")));
+    EXPECT_FALSE(files().createHardLink(at(L"missing"), at(L"other")));
+    EXPECT_FALSE(files().createHardLink(at(L"folder"), at(L"other")));
+    EXPECT_EQ(bytesOf(L"taken"), "taken");
+    EXPECT_EQ(bytesOf(L"other"), "<missing>");
+
+    // The attribute belongs to the file, not to the name.
+    ASSERT_TRUE(files().setReadOnly(at(L"dtd"), true));
+    EXPECT_TRUE(files().isReadOnly(at(L"SWt1.tmp")));
+    ASSERT_TRUE(files().setReadOnly(at(L"SWt1.tmp"), false));
+    EXPECT_FALSE(files().isReadOnly(at(L"dtd")));
+
+    // Swapped in for the backup, then the first name replaced: the backup keeps the old bytes.
+    ASSERT_TRUE(files().replaceFile(at(L"SWt1.tmp"), at(L"dtd.bak")));
+    EXPECT_EQ(bytesOf(L"dtd.bak"), "old");
+    EXPECT_EQ(bytesOf(L"SWt1.tmp"), "<missing>");
+    put(L"new", "new");
+    ASSERT_TRUE(files().replaceFile(at(L"new"), at(L"dtd")));
+    EXPECT_EQ(bytesOf(L"dtd"), "new");
+    EXPECT_EQ(bytesOf(L"dtd.bak"), "old");
+
+    // Removing one name leaves the other.
+    ASSERT_TRUE(files().createHardLink(at(L"dtd"), at(L"second")));
+    EXPECT_TRUE(files().deleteFile(at(L"dtd")));
+    EXPECT_EQ(bytesOf(L"second"), "new");
+}
+
 TEST_F(Conformance, ProductVersionOfAPeFile) {
     put(L"client.exe", makePeImage({3, 1, 5, 591}));
     put(L"nofixed.exe", makePeImage({3, 1, 5, 591}, false));

@@ -1,8 +1,9 @@
 // The kill test: a silent run on the host layer, with real files and a DTD
 // of 1 MB, killed with SIGKILL at random moments, over and over. After each
 // kill the DTD and the profile's trillian.ini must each be byte for byte the
-// old or the new content, the restore copy absent or complete, and one more
-// run must finish the job.
+// old or the new content, the restore copy absent or complete, the backup
+// the earlier one or the old DTD (it is made as a second name of the DTD),
+// and one more run must finish the job.
 //
 //   kill_test [--runs N] [--seed S]
 //
@@ -20,6 +21,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/host_platform.h"
@@ -40,7 +42,10 @@ std::string slurp(const std::string& path, bool& present) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// A fresh file: a name that a killed run left as a second name of another
+// file must not carry these bytes over to it.
 void spit(const std::string& path, const std::string& bytes) {
+    fs::remove(path);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
@@ -110,11 +115,12 @@ bool runKilledAfter(const std::string& root, std::chrono::microseconds delay) {
     pid_t child = ::fork();
     if (child == 0) silentRun(root);
     if (delay.count() >= 0) {
-        auto until = Clock::now() + delay;
-        while (Clock::now() < until) {
-            int status = 0;
-            if (::waitpid(child, &status, WNOHANG) == child) return false;
-        }
+        // Asleep, not polling: a parent that spins takes a core from the
+        // child, whose run then stretches beyond the kill window and whose
+        // last steps (the backup, the swaps) would never be hit. A child
+        // that has ended is not reaped yet, so the kill cannot reach
+        // another process.
+        std::this_thread::sleep_for(delay);
         ::kill(child, SIGKILL);
     }
     int status = 0;
@@ -159,6 +165,7 @@ int main(int argc, char** argv) {
                       trillian + "/stixe"};
     bool present = false;
     const std::string oldDtd = slurp(paths.dtd, present), oldIni = slurp(paths.ini, present);
+    const std::string earlierBackup = "<!-- the backup of an earlier switch -->\r\n";
 
     // The new content, from one run to the end; it also times the run.
     std::vector<double> durations;
@@ -186,18 +193,21 @@ int main(int argc, char** argv) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> moment(0.0, 1.1 * runMicros);
     int killed = 0, dtdOld = 0, dtdNew = 0, iniOld = 0, iniNew = 0, restoreAbsent = 0, restoreComplete = 0;
-    int damaged = 0, finished = 0;
+    int backupEarlier = 0, backupOld = 0, damaged = 0, finished = 0;
     for (int run = 0; run < runs; ++run) {
         spit(paths.dtd, oldDtd);
         spit(paths.ini, oldIni);
         // Every other run finds a restore copy from an earlier run, as all but the first do.
         removeLeftovers(paths);
+        spit(paths.backup, earlierBackup);
         if (run % 2 == 1) spit(paths.restore, oldDtd);
         if (runKilledAfter(root, std::chrono::microseconds(static_cast<long>(moment(random))))) ++killed;
 
         bool dtdThere = false, iniThere = false, restoreThere = false;
         const std::string dtd = slurp(paths.dtd, dtdThere), ini = slurp(paths.ini, iniThere);
         const std::string restore = slurp(paths.restore, restoreThere);
+        bool backupThere = false;
+        const std::string backup = slurp(paths.backup, backupThere);
         bool bad = false;
         if (dtd == oldDtd) ++dtdOld;
         else if (dtd == newDtd) ++dtdNew;
@@ -208,6 +218,9 @@ int main(int argc, char** argv) {
         if (!restoreThere) ++restoreAbsent;
         else if (restore == oldDtd) ++restoreComplete;
         else bad = true, std::fprintf(stderr, "run %d: the restore copy is damaged (%zu bytes)\n", run, restore.size());
+        if (backupThere && backup == earlierBackup) ++backupEarlier;
+        else if (backupThere && backup == oldDtd) ++backupOld;
+        else bad = true, std::fprintf(stderr, "run %d: the backup is missing or damaged (%zu bytes)\n", run, backup.size());
 
         // One more run finishes the job.
         if (finishes(root) && slurp(paths.dtd, present) == newDtd && slurp(paths.ini, present) == newIni &&
@@ -225,6 +238,7 @@ int main(int argc, char** argv) {
     std::printf("  trillian.dtd old / new:       %d / %d\n", dtdOld, dtdNew);
     std::printf("  trillian.ini old / new:       %d / %d\n", iniOld, iniNew);
     std::printf("  restore copy absent / whole:  %d / %d\n", restoreAbsent, restoreComplete);
+    std::printf("  backup earlier / old DTD:     %d / %d\n", backupEarlier, backupOld);
     std::printf("  finished by one more run:     %d\n", finished);
     std::printf("  damaged:                      %d\n", damaged);
     return damaged == 0 ? 0 : 1;

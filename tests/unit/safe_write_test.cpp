@@ -2,6 +2,8 @@
 // can be trusted, the profile's skin written through a checked copy, and a
 // run that could not write saying so.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -32,6 +34,13 @@ protected:
     }
     bool rewrite() { return rewriteClientDtd(platform, state, packs); }
     bool temporaryFilesLeft() { return host.files.firstEntryExists(kStixe + L"\\SWt*.tmp"); }
+    struct stat statOf(const std::wstring& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(realPath(path).c_str(), &st), 0) << "no file behind the name";
+        return st;
+    }
+    ino_t inode(const std::wstring& path) { return statOf(path).st_ino; }
+    nlink_t links(const std::wstring& path) { return statOf(path).st_nlink; }
     AppState state;
     SelectedPacks packs;
 };
@@ -94,6 +103,62 @@ TEST_F(Backups, TheRestoreCopyIsCompleteOrAbsentAndNeverReplaced) {
     writeFile(kDtd + L".SWrestore", "the pristine DTD");
     EXPECT_TRUE(rewrite());
     EXPECT_EQ(readFile(kDtd + L".SWrestore"), "the pristine DTD");
+}
+
+// The backup is the DTD as it was under a second name: no bytes written
+// for it, so none flushed.
+TEST_F(Backups, TheBackupIsTheOldDtdUnderASecondName) {
+    writeFile(kDtd + L".SWrestore", kOriginal);
+    writeFile(kDtd + L".bak", "an older backup\r\n");
+    const ino_t dtdBefore = inode(kDtd);
+    int writes = 0;
+    host.files.failWhen = [&](const std::string& operation, const std::wstring&) {
+        writes += operation == "write";
+        return false;
+    };
+    EXPECT_TRUE(rewrite());
+    host.files.failWhen = nullptr;
+    EXPECT_EQ(writes, 1);  // the new DTD only
+    EXPECT_EQ(readFile(kDtd), kSwitched);
+    EXPECT_EQ(readFile(kDtd + L".bak"), kOriginal);
+    EXPECT_EQ(inode(kDtd + L".bak"), dtdBefore);
+    EXPECT_EQ(links(kDtd + L".bak"), 1u);  // no other name of it is left
+    EXPECT_FALSE(temporaryFilesLeft());
+}
+
+TEST_F(Backups, WhereNoLinkCanBeMadeOrKeptTheBackupHasBytesOfItsOwn) {
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string&, const std::wstring&)> failWhen;
+        bool rewritten;
+    } cases[] = {
+        {"a volume without hard links", [](auto& operation, auto&) { return operation == "link"; }, true},
+        {"the DTD not replaced after the link",
+         [](auto& operation, auto& path) { return operation == "replace" && path == kDtd; }, false},
+    };
+    for (const auto& c : cases) {
+        writeFile(kDtd, kOriginal);
+        const ino_t dtdBefore = inode(kDtd);
+        host.files.failWhen = c.failWhen;
+        EXPECT_EQ(rewrite(), c.rewritten) << c.what;
+        host.files.failWhen = nullptr;
+        EXPECT_EQ(readFile(kDtd), c.rewritten ? kSwitched : kOriginal) << c.what;
+        EXPECT_EQ(readFile(kDtd + L".bak"), kOriginal) << c.what;
+        EXPECT_NE(inode(kDtd + L".bak"), dtdBefore) << c.what;
+        EXPECT_FALSE(temporaryFilesLeft()) << c.what;
+    }
+}
+
+// A backup that is still a second name of the DTD (a run whose DTD could
+// not be replaced, and whose own copy failed too) is swapped out all the
+// same, and leaves no temporary name behind.
+TEST_F(Backups, ABackupThatIsAnotherNameOfTheDtdIsReplaced) {
+    ASSERT_EQ(::link(realPath(kDtd).c_str(), realPath(kDtd + L".bak").c_str()), 0);
+    EXPECT_TRUE(rewrite());
+    EXPECT_EQ(readFile(kDtd), kSwitched);
+    EXPECT_EQ(readFile(kDtd + L".bak"), kOriginal);
+    EXPECT_EQ(links(kDtd + L".bak"), 1u);
+    EXPECT_FALSE(temporaryFilesLeft());
 }
 
 TEST_F(Backups, ReplaceWithBackupIsTheWholePathForAnyNewContent) {

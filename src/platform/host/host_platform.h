@@ -47,7 +47,8 @@ public:
     // Fault injection: when set and it answers true for (operation, path),
     // that operation fails as the system call would. Operations: "read",
     // "write", "copy", "replace", "delete", "mkdir", "temp" (given the
-    // folder), "move" (given the new name), "flush", "attributes".
+    // folder), "move" (given the new name), "flush", "attributes", "link" (given
+    // the new name; a volume without hard links).
     std::function<bool(const std::string& operation, const std::wstring& path)> failWhen;
 
     // The write of the profile-file operations, which do not flush.
@@ -67,6 +68,7 @@ public:
     std::optional<std::wstring> createTemporaryFile(const std::wstring& folder, const std::wstring& prefix) override;
     bool moveFileNoReplace(const std::wstring& from, const std::wstring& to) override;
     bool flushFile(const std::wstring& path) override;
+    bool createHardLink(const std::wstring& existing, const std::wstring& newName) override;
     bool isReadOnly(const std::wstring& path) override;
     bool setReadOnly(const std::wstring& path, bool readOnly) override;
 

@@ -1,6 +1,7 @@
 // The operations of safe replacement on real Linux folders: temporary names
-// that cannot collide, a rename that never replaces, a flush, and the
-// read-only attribute (a file without any write permission).
+// that cannot collide, a rename that never replaces, a flush, a second name
+// for a file, and the read-only attribute (a file without any write
+// permission).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +65,13 @@ bool HostFileSystem::flushFile(const std::wstring& path) {
     if (fd < 0) return false;
     bool ok = ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
+}
+
+bool HostFileSystem::createHardLink(const std::wstring& existing, const std::wstring& newName) {
+    std::string realExisting = resolve(existing), realNew = resolve(newName);
+    if (realExisting.empty() || realNew.empty() || isFolder(realExisting) || fails("link", newName)) return false;
+    // link() refuses a name that is taken, as the system call does.
+    return ::link(realExisting.c_str(), realNew.c_str()) == 0;
 }
 
 bool HostFileSystem::isReadOnly(const std::wstring& path) {

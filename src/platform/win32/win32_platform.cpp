@@ -123,6 +123,10 @@ bool Win32FileSystem::flushFile(const std::wstring& path) {
     return file.valid() && ::FlushFileBuffers(file.get()) != 0;
 }
 
+bool Win32FileSystem::createHardLink(const std::wstring& existing, const std::wstring& newName) {
+    return ::CreateHardLinkW(newName.c_str(), existing.c_str(), nullptr) != 0;
+}
+
 bool Win32FileSystem::isReadOnly(const std::wstring& path) {
     DWORD attributes = ::GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
@@ -258,7 +262,13 @@ bool Win32Desktop::shellOpen(const std::wstring& file, const std::wstring& param
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-void Win32Desktop::playSound(const std::wstring& file) { ::sndPlaySoundW(file.c_str(), SND_ASYNC | SND_NODEFAULT); }
+void Win32Desktop::playSound(const std::wstring& file) {
+    // winmm, and the audio drivers it sets up, only once a sound plays.
+    using SndPlaySound = BOOL(WINAPI*)(LPCWSTR, UINT);
+    static const auto play = reinterpret_cast<SndPlaySound>(
+        reinterpret_cast<void*>(::GetProcAddress(::LoadLibraryW(L"winmm.dll"), "sndPlaySoundW")));
+    if (play) play(file.c_str(), SND_ASYNC | SND_NODEFAULT);
+}
 
 WindowRef Win32Desktop::findTopLevelWindow(const std::wstring& className) {
     return reinterpret_cast<WindowRef>(::FindWindowW(className.c_str(), nullptr));

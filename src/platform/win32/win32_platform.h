@@ -22,6 +22,7 @@ public:
     std::optional<std::wstring> createTemporaryFile(const std::wstring& folder, const std::wstring& prefix) override;
     bool moveFileNoReplace(const std::wstring& from, const std::wstring& to) override;
     bool flushFile(const std::wstring& path) override;
+    bool createHardLink(const std::wstring& existing, const std::wstring& newName) override;
     bool isReadOnly(const std::wstring& path) override;
     bool setReadOnly(const std::wstring& path, bool readOnly) override;
 };

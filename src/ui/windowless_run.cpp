@@ -1,0 +1,54 @@
+#include "ui/windowless_run.h"
+
+#include <map>
+
+#include "ui/main_controller.h"
+#include "ui/view.h"
+
+namespace swaplin {
+namespace {
+
+// Stands where the dialog would: it keeps the texts the logic sets, so that
+// what it reads back is what it wrote, and makes nothing. Nobody sees the
+// texts, so it starts without the template's.
+class WindowlessView final : public View {
+public:
+    void showWindow(bool) override {}
+    void showControl(int, bool) override {}
+    std::wstring controlText(int id) override {
+        auto text = texts_.find(id);
+        return text == texts_.end() ? std::wstring() : text->second;
+    }
+    void setControlText(int id, const std::wstring& text) override { texts_[id] = text; }
+    void setListEntries(PackKind, const std::vector<std::wstring>&) override {}
+    void setListSelection(PackKind, int) override {}
+    void setListSize(PackKind, int) override {}
+    void destroy() override {}
+    void loadBanner(int) override {}
+    void setWindowIcon(int) override {}
+    void setTitleFont(int, const FontFace&) override {}
+    BrushRef newColourBrush(Rgb) override { return 0; }
+    void release(DrawingObject) override {}
+    bool setTitleCursor(PointerShape) override { return false; }
+    void createTooltips() override {}
+    void removeTooltipHook() override {}
+    void appendSystemMenuItem(int, const std::wstring&) override {}
+
+private:
+    std::map<int, std::wstring> texts_;
+};
+
+}  // namespace
+
+bool runsWithoutWindow(const AppState& state) { return state.silent != 0 || state.restore != 0; }
+
+void runWithoutWindow(Platform& platform, AppState& state) {
+    WindowlessView view;
+    MainController controller(platform, state, view);
+    controller.initialise();
+    // Every path of such a run ends in the close, inside the preparation;
+    // with no window there is no message loop to wait for one that did not.
+    controller.close();
+}
+
+}  // namespace swaplin
