@@ -19,6 +19,7 @@ probe() { timeout 30 wine "$WINDOW_PROBE" "$@" 2>/dev/null | tr -d '\r'; }
 snapshot() { probe controls "The Swaplin" "$@" > "$work/controls"; }
 value() { sed -n "s/^$1 $2 //p" "$work/controls"; }
 selected() { probe combo "The Swaplin" 2004 | sed -n 's/^selected //p'; }
+dropped() { probe combo "The Swaplin" 2004 | sed -n 's/^dropped //p'; }
 # The middle of a control of the main window on the screen.
 middle() {
     snapshot "$1"
@@ -40,11 +41,13 @@ read -r list_x list_y < <(middle 2004)
 read -r ok_x ok_y < <(middle 2000)
 xdotool mousemove "$list_x" "$list_y" click 1
 sleep 1
+check "a click opens the list" test "$(dropped)" = 1
 xdotool key Down
 sleep 0.5
 xdotool key Return
 sleep 1
 check "arrows and Enter pick Tuned" test "$(selected)" = 1
+check "and close the list" test "$(dropped)" = 0
 snapshot 2004 2012 2504
 check "its Configure button shows" test "$(value 2504 visible)" = 1
 check "and the closed list has the narrow size" test "$(value 2004 client | cut -d' ' -f1)" = "$(value 2012 client | cut -d' ' -f1)"
