@@ -59,17 +59,17 @@ void reportUnwritablePacks(Platform& platform, AppState& state, const Catalogue&
         const CategoryList& list = catalogue.list(row.kind);
         const PackEntry* entry = list.entryAt(list.selectedIndex());
         if (!entry || dtdCanHoldPack(entry->path, state)) continue;
-        std::wstring text = kUnwritablePackFormat;
-        // One pass over the format: a name may itself hold "%s".
+        // One pass over the format, as a name may itself hold "%s".
+        const std::wstring format = kUnwritablePackFormat;
         const std::wstring values[] = {row.name, entry->displayText, folderName(entry->path), clientDtdPath(state)};
         std::wstring message;
         std::size_t next = 0;
         for (const std::wstring& value : values) {
-            const std::size_t at = text.find(L"%s", next);
-            message += text.substr(next, at - next) + value;
+            const std::size_t at = format.find(L"%s", next);
+            message += format.substr(next, at - next) + value;
             next = at + 2;
         }
-        message += text.substr(next);
+        message += format.substr(next);
         platform.desktop.messageBox(message, kErrorTitle, MessageBoxButtons::Ok, MessageBoxIcon::Information);
         state.fail(ExitCode::NotWritten);
     }

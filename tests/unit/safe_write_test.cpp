@@ -233,7 +233,7 @@ TEST_F(NotWritten, APackTheDtdCannotNameIsReportedAndTheOtherRowsSwitched) {
     makeFolder(L"C:\\Trillian\\stixe\\plugins\\Caf\u00e9");
     writeFile(L"C:\\Trillian\\stixe\\plugins\\Caf\u00e9\\desc.txt", "Cafe\r\nSounds that Latin-1 holds\r\n");
     makeFolder(L"C:\\Trillian\\stixe\\icons\\\u0141\u00f3d\u017a");
-    writeFile(L"C:\\Trillian\\stixe\\icons\\\u0141\u00f3d\u017a\\desc.txt", "Lodz\r\n50%s off\r\n");
+    writeFile(L"C:\\Trillian\\stixe\\icons\\\u0141\u00f3d\u017a\\desc.txt", "Lodz 50%s\r\nA name that holds a format\r\n");
     makeFolder(L"C:\\Trillian\\stixe\\icons\\Flat");
     writeFile(L"C:\\Trillian\\stixe\\icons\\Flat\\desc.txt", "Flat\r\n");
     auto unwritable = [](const std::wstring& kind, const std::wstring& name, const std::wstring& folder) {
@@ -255,7 +255,7 @@ TEST_F(NotWritten, APackTheDtdCannotNameIsReportedAndTheOtherRowsSwitched) {
         {"a Latin-1 name fits", L"Cafe", L"Flat", {}, "\t<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Caf\xe9/main.xml\">",
          "\t<!ENTITY ICONS SYSTEM \"../../stixe/icons/Flat/main.xml\">"},
         {"two rows, each named", L"Omega", L"Lodz",
-         {unwritable(L"sound pack", L"Omega", omega), unwritable(L"icon pack", L"Lodz", L"\u0141\u00f3d\u017a")},
+         {unwritable(L"sound pack", L"Omega", omega), unwritable(L"icon pack", L"Lodz 50%s", L"\u0141\u00f3d\u017a")},
          "<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Chimes/main.xml\">", "<!ENTITY ICONS SYSTEM \"x\">"},
     };
     for (const auto& c : cases) {
