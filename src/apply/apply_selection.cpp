@@ -34,7 +34,54 @@ void reportNotWritten(Platform& platform, AppState& state, const std::wstring& f
     state.fail(ExitCode::NotWritten);
 }
 
+struct PackRowName {
+    PackKind kind;
+    const wchar_t* name;
+};
+
+constexpr PackRowName kDtdRows[] = {
+    {PackKind::Emoticons, L"emoticon pack"},
+    {PackKind::Sounds, L"sound pack"},
+    {PackKind::Icons, L"icon pack"},
+    {PackKind::Interface, L"interface pack"},
+};
+
+std::wstring folderName(const std::wstring& path) {
+    const std::size_t last = path.rfind(L'\\');
+    return last == std::wstring::npos ? path : path.substr(last + 1);
+}
+
+// Each selected pack whose row the rewrite left as it was, because the DTD
+// cannot hold its path, is named in a box; the run then ends with
+// NotWritten, so that a caller does not take the switch for done.
+void reportUnwritablePacks(Platform& platform, AppState& state, const Catalogue& catalogue) {
+    for (const PackRowName& row : kDtdRows) {
+        const CategoryList& list = catalogue.list(row.kind);
+        const PackEntry* entry = list.entryAt(list.selectedIndex());
+        if (!entry || dtdCanHoldPack(entry->path, state)) continue;
+        // One pass over the format, as a name may itself hold "%s".
+        const std::wstring format = kUnwritablePackFormat;
+        const std::wstring values[] = {row.name, entry->displayText, folderName(entry->path), clientDtdPath(state)};
+        std::wstring message;
+        std::size_t next = 0;
+        for (const std::wstring& value : values) {
+            const std::size_t at = format.find(L"%s", next);
+            message += format.substr(next, at - next) + value;
+            next = at + 2;
+        }
+        message += format.substr(next);
+        platform.desktop.messageBox(message, kErrorTitle, MessageBoxButtons::Ok, MessageBoxIcon::Information);
+        state.fail(ExitCode::NotWritten);
+    }
+}
+
 }  // namespace
+
+bool dtdCanHoldPack(const std::wstring& packPath, const AppState& state) {
+    for (wchar_t c : relativePackPath(packPath, state.trillianDir.value_or(std::wstring())))
+        if (static_cast<std::uint32_t>(c) > 0xFF || c == L'"') return false;
+    return true;
+}
 
 void applySelection(Platform& platform, AppState& state, const Catalogue& catalogue,
                     const std::function<void()>& hideWindow) {
@@ -45,6 +92,7 @@ void applySelection(Platform& platform, AppState& state, const Catalogue& catalo
     packs.icons = catalogue.list(PackKind::Icons).selectedPath();
     packs.interface = catalogue.list(PackKind::Interface).selectedPath();
     if (!rewriteClientDtd(platform, state, packs)) reportNotWritten(platform, state, clientDtdPath(state));
+    else reportUnwritablePacks(platform, state, catalogue);
     const auto profile = catalogue.list(PackKind::Profile).selectedPath();
     if (!writeProfileSkin(platform.files, platform.profiles, profile, catalogue.list(PackKind::Skin).selectedPath()))
         reportNotWritten(platform, state, *profile + L"\\trillian.ini");

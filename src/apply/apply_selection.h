@@ -21,6 +21,16 @@ constexpr wchar_t kTimeoutMessage[] = L"Timed out waiting for Trillian to close"
 constexpr wchar_t kTimeoutTitle[] = L"The Swaplin: Trillian timeout";
 
 constexpr wchar_t kNotWrittenFormat[] = L"Unable to write %s\n\nThe file was left unchanged.";
+// The row's kind, the pack's display name, its folder name, the DTD's path.
+constexpr wchar_t kUnwritablePackFormat[] =
+    L"Unable to switch to the %s \"%s\".\n\nIts folder name \"%s\" holds characters that cannot be written into "
+    L"%s. The other packs were switched; this row keeps its current pack.";
+
+// True when the DTD, 8-bit text with double-quoted values, can name the
+// pack: its path from the "stixe" folder on holds no character above U+00FF
+// and no double quote. The rewrite leaves a row whose pack it cannot name as
+// it was.
+bool dtdCanHoldPack(const std::wstring& packPath, const AppState& state);
 
 // Writes the skin into the profile's trillian.ini, section General, key
 // "skin": a folder with a trailing backslash, a .tsz archive as it is. The
@@ -37,7 +47,9 @@ void restartClient(Platform& platform, const AppState& state, WindowRef clientWi
                    const std::function<void()>& hideWindow);
 
 // Everything OK does before the window closes. A file that could not be
-// written is reported in a box and makes the run's exit code NotWritten.
+// written, or a selected pack that the DTD cannot name (its row is not
+// switched, the others are), is reported in a box and makes the run's exit
+// code NotWritten.
 void applySelection(Platform& platform, AppState& state, const Catalogue& catalogue,
                     const std::function<void()>& hideWindow);
 

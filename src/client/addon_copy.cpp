@@ -71,7 +71,13 @@ bool checkAddOnCopy(Platform& platform, const AppState& state) {
     }
     if (comparison < 0 && holdsClientExecutable(platform, trillianDir)) {
         createDirectoryChain(platform.files, trillianDir + kAddOnDirectory);
+        // The copy takes the running program's attributes along: a program
+        // unpacked from a read-only medium leaves a read-only copy, which no
+        // later, newer program could replace. One left so by an earlier run
+        // is cleared first, so that this copy can take its place.
+        if (platform.files.isReadOnly(copy)) platform.files.setReadOnly(copy, false);
         platform.files.copyFile(runningProgramFile(platform, state), copy, false);
+        if (platform.files.isReadOnly(copy)) platform.files.setReadOnly(copy, false);
     }
     return true;
 }

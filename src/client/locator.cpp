@@ -69,12 +69,15 @@ bool checkClientVersion(Platform& platform, AppState& state) {
     platform.process.setCurrentDirectory(directoryToEnter(state.trillianDir.value_or(std::wstring())));
     auto version = platform.files.productVersion(L"Trillian.exe");
     if (!version) {
+        // No usable client here: a caller is told "not found", not "too old".
         showError(platform, kNotFoundMessage);
+        state.fail(ExitCode::InstallationNotFound);
         return false;
     }
     state.clientVersion = *version;
     if (version->major() < 2) {
         showError(platform, kTooOldMessage);
+        state.fail(ExitCode::ClientTooOld);
         return false;
     }
     return true;

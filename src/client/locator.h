@@ -29,7 +29,9 @@ bool locateInstallation(Platform& platform, AppState& state);
 std::wstring directoryToEnter(const std::wstring& trillianDir);
 
 // Enters trillianDir, reads Trillian.exe's product version into
-// clientVersion and refuses clients before 2.0. False after its message.
+// clientVersion and refuses clients before 2.0. False after its message,
+// with the run's exit code: InstallationNotFound where Trillian.exe is
+// missing or has no version information, ClientTooOld before 2.0.
 bool checkClientVersion(Platform& platform, AppState& state);
 
 }  // namespace swaplin

@@ -47,10 +47,7 @@ void MainController::initialise() {
     }
     if (state_.restore != 0) return restoreRun();
     setUpWindow();
-    if (!checkClientVersion(platform_, state_)) {
-        state_.fail(ExitCode::ClientTooOld);
-        return close();
-    }
+    if (!checkClientVersion(platform_, state_)) return close();
 
     const auto activeProfile = scanPacks(platform_, state_, catalogue_);
     mirrorLists();
@@ -134,10 +131,7 @@ void MainController::apply() {
 
 void MainController::restoreRun() {
     // The window never shows in this run.
-    if (!checkClientVersion(platform_, state_)) {
-        state_.fail(ExitCode::ClientTooOld);
-        return close();
-    }
+    if (!checkClientVersion(platform_, state_)) return close();
     restoreOriginalPacks(platform_, state_, [this] { view_.showWindow(false); });
     close();
 }

@@ -31,6 +31,11 @@ constexpr PackRow kPackRows[] = {
 
 constexpr wchar_t kZippedSkinTip[] = L"This is a zipped skin.\nNo description is available.";
 
+bool containsTszNoCase(std::wstring path) {
+    toLowerAscii(path);
+    return path.find(L".tsz") != std::wstring::npos;
+}
+
 // A Configure button always goes with the narrow list, its absence with the wide one.
 void showConfigure(View& view, PackKind kind, bool shown) {
     view.showControl(configureId(kind), shown);
@@ -111,7 +116,8 @@ void skinRowChanged(Platform& platform, AppState& state, const Catalogue& catalo
         return;
     }
     // An archive, or a folder named like one (old.tsz.backup): nothing can be read inside.
-    if (folder->find(L".zip") != std::wstring::npos || folder->find(L".tsz") != std::wstring::npos) {
+    // The scan lists archives whatever the case of ".tsz" (Blue.TSZ), so it is compared so here.
+    if (folder->find(L".zip") != std::wstring::npos || containsTszNoCase(*folder)) {
         state.skinTip = kZippedSkinTip;
         showConfigure(view, PackKind::Skin, false);
         return;

@@ -1,5 +1,7 @@
 #include "win32/main_dialog.h"
 
+#include <array>
+
 #include "platform/win32/windows_api.h"
 #include "ui/main_controller.h"
 #include "win32/tooltips.h"
@@ -49,10 +51,25 @@ public:
         ::SendDlgItemMessageW(dialog_, listId(kind), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     }
     void setListSize(PackKind kind, int sizeTemplateId) override {
+        // The arrow keys change the selection of a dropped-down list. Resized
+        // then, the list hides its drop-down without ending it: Enter no
+        // longer reaches it, and the next click elsewhere opens it again
+        // with its old entry. Its size follows once it has closed.
+        HWND list = ::GetDlgItem(dialog_, listId(kind));
+        if (::SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) {
+            pendingSize_[rowIndex(kind)] = sizeTemplateId;
+            return;
+        }
+        pendingSize_[rowIndex(kind)] = 0;
         RECT size{};
         ::GetClientRect(::GetDlgItem(dialog_, sizeTemplateId), &size);
-        ::SetWindowPos(::GetDlgItem(dialog_, listId(kind)), nullptr, 0, 0, size.right, size.bottom,
-                       SWP_NOMOVE | SWP_NOZORDER);
+        ::SetWindowPos(list, nullptr, 0, 0, size.right, size.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    }
+    // A list's drop-down has closed: the size it was given meanwhile.
+    void listClosedUp(int id) {
+        for (PackKind kind : kAllPackKinds)
+            if (listId(kind) == id && pendingSize_[rowIndex(kind)] != 0)
+                setListSize(kind, pendingSize_[rowIndex(kind)]);
     }
     void destroy() override {
         ::DestroyWindow(dialog_);
@@ -76,6 +93,7 @@ public:
 private:
     HWND dialog_ = nullptr;
     WindowFace face_;
+    std::array<int, 6> pendingSize_{};  // a size template per row, 0 for none
 };
 
 struct DialogContext {
@@ -102,6 +120,7 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
         case WM_COMMAND: {
             const int id = LOWORD(wParam);
             const int code = HIWORD(wParam);
+            if (code == CBN_CLOSEUP) context->view.listClosedUp(id);
             if (code == CBN_SELCHANGE && lParam != 0) {
                 // A selection the user made: the model follows the control.
                 for (PackKind kind : kAllPackKinds)

@@ -60,7 +60,42 @@ run_swaplin "$elsewhere" /silent /trillian "$(winpath "$noclient")" &
 pid=$!
 check "a folder without the client: the not-found message" answer_box "Swaplin: Error" Return
 check "that run ends" wait_for_exit "$pid" 30
+wait "$pid" && code=0 || code=$?
+check "with the not-found code (2), not the too-old one" test "$code" -eq 2
 check "and no addons folder is made there" test ! -e "$noclient/addons"
+# A Trillian.exe without version information is no client either.
+printf 'not a program' > "$noclient/Trillian.exe"
+run_swaplin "$elsewhere" /silent /trillian "$(winpath "$noclient")" &
+pid=$!
+check "a Trillian.exe without version information: the not-found message" answer_box "Swaplin: Error" Return
+wait "$pid" && code=0 || code=$?
+check "and the not-found code (2)" test "$code" -eq 2
+
+# --- A program unpacked from a read-only medium: the copy it makes is not
+# read-only, so that a later, newer program can replace it. (Wine as root
+# would let a copy onto a read-only file through; the attribute is read here,
+# from the attribute letters that the system's attrib shows for the file.)
+attributes_of() { wine cmd /c attrib "$(winpath "$1")" 2>/dev/null | tr -d '\r' | grep -F "$(winpath "$1")" | cut -c1-12; }
+read_only() { local a; a=$(attributes_of "$1"); [ -n "$a" ] && [[ $a == *R* ]]; }
+writable() { local a; a=$(attributes_of "$1"); [ -n "$a" ] && [[ $a != *R* ]] && [ -n "$(find "$1" -perm -u+w)" ]; }
+readonly_program="$work/medium/swaplin.exe"
+mkdir -p "$work/medium"
+cp "$SWAPLIN_EXE" "$readonly_program"
+chmod a-w "$readonly_program"
+check "the program on the medium is read-only" read_only "$readonly_program"
+medium="$work/from-medium"
+make_standard_installation "$medium"
+(cd "$elsewhere" && timeout 120 wine "$readonly_program" /silent /trillian "$(winpath "$medium")" /skin Bluebird)
+check "a read-only program's run ends with 0" test $? -eq 0
+check "its add-on copy is made" same_file "$medium/addons/Swaplin/swaplin.exe" "$SWAPLIN_EXE"
+check "and is not read-only" writable "$medium/addons/Swaplin/swaplin.exe"
+# An older copy left read-only by an earlier run is replaced, and writable after.
+cp "$STANDIN_DIR/3.1.0.0/Trillian.exe" "$medium/addons/Swaplin/swaplin.exe"
+chmod a-w "$medium/addons/Swaplin/swaplin.exe"
+run_swaplin "$elsewhere" /silent /trillian "$(winpath "$medium")" /skin Whistler
+check "an older read-only copy is replaced" same_file "$medium/addons/Swaplin/swaplin.exe" "$SWAPLIN_EXE"
+check "and is not read-only after" writable "$medium/addons/Swaplin/swaplin.exe"
+chmod u+w "$readonly_program"
 
 # --- Started by a bare name from another folder (found on the PATH):
 # argument 0 names nothing in the current directory; the running module is

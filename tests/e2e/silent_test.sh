@@ -122,6 +122,26 @@ check "the profile stays byte for byte" same_file "$inst/users/Alice/trillian.in
 check "no copy of the profile is left" no_temporary_files "$inst/users/Alice"
 rm -r "$inst/skins/Łódź"
 
+# A sound pack whose folder name the 8-bit DTD cannot hold (U+03A9): every
+# other row is switched, the box names the pack, and the exit code is 5.
+mkdir -p "$inst/stixe/plugins/Ω"
+printf 'Omega\r\nSounds of a Greek letter\r\n' > "$inst/stixe/plugins/Ω/desc.txt"
+cp "$inst/stixe/trillian.dtd" "$work/before-omega.dtd"
+run_swaplin "$inst" /silent /sound Omega /emote Smileys &
+pid=$!
+check "the error box shows for a pack the DTD cannot name" wait_for_window "Swaplin: Error" 30
+box_text=$(timeout 30 wine "$WINDOW_PROBE" control "Swaplin: Error" 65535 2>/dev/null | tr -d '\r' | sed -n 's/^text //p')
+check "it names the pack and says why" test "$box_text" = \
+    "Unable to switch to the sound pack \"Omega\".\\n\\nIts folder name \"Ω\" holds characters that cannot be written into $win\\stixe\\trillian.dtd. The other packs were switched; this row keeps its current pack."
+answer_box "Swaplin: Error"
+wait "$pid" && code=0 || code=$?
+check "the exit code says the pack was not switched to (5)" test "$code" -eq 5
+check "the Sounds row keeps its pack" \
+    grep -qF "$(grep -F '<!ENTITY Sounds ' <(plain "$work/before-omega.dtd"))" <(plain "$inst/stixe/trillian.dtd")
+check "the other rows are switched" \
+    grep -qF $'\t<!ENTITY Emoticons SYSTEM "../../stixe/plugins/Smileys/main.xml">' <(plain "$inst/stixe/trillian.dtd")
+rm -r "$inst/stixe/plugins/Ω"
+
 # The settings file beside the program drives a silent run too.
 printf '[Swaplin]\r\nsilent=1\r\nskin=Whistler\r\n' > "$inst/swaplin.ini"
 run_swaplin "$inst"

@@ -10,7 +10,8 @@
 //                                     text ...        line feeds written as \n
 //   window_probe controls TITLE ID...  the same for several controls in one
 //                                   call, each line led by the control's ID
-//   window_probe combo TITLE ID     a combo box: "selected N", then "item I TEXT" per entry
+//   window_probe combo TITLE ID     a combo box: "selected N", then "item I TEXT" per entry,
+//                                   then "dropped 0|1" (whether its list is down)
 //   window_probe select TITLE ID N  selects entry N of a combo box and posts its
 //                                   selection change to the window, as a user's pick would
 //
@@ -103,6 +104,7 @@ int printCombo(HWND combo) {
         text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
         std::printf("item %d %s\n", i, oneLine(text).c_str());
     }
+    std::printf("dropped %d\n", ::SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) ? 1 : 0);
     return 0;
 }
 

@@ -114,6 +114,41 @@ TEST_F(AddOnCopy, NoUpdateSkipsEverything) {
     EXPECT_TRUE(host.desktop.shellOpens.empty());
 }
 
+// A running program unpacked from a read-only medium: the copy would take
+// its read-only attribute along, and a later, newer program could not
+// replace it. One left read-only by an earlier run is replaced all the same.
+TEST_F(AddOnCopy, TheCopyIsNeverLeftReadOnly) {
+    struct Case {
+        const char* what;
+        bool programReadOnly;
+        std::optional<VersionQuad> earlierCopy;  // left read-only by an earlier run
+    } cases[] = {
+        {"a read-only program, no copy yet", true, std::nullopt},
+        {"a read-only program over an older copy", true, VersionQuad{3, 1, 4, 600}},
+        {"a writable program over a read-only older copy", false, VersionQuad{3, 1, 4, 600}},
+    };
+    // As on Windows, a copy onto a read-only file is refused.
+    host.files.failWhen = [this](const std::string& operation, const std::wstring& path) {
+        return operation == "copy" && host.files.isReadOnly(path);
+    };
+    for (const auto& c : cases) {
+        host.files.setReadOnly(kCopy, false);
+        host.files.deleteFile(kCopy);
+        if (c.earlierCopy) {
+            placeCopy(*c.earlierCopy);
+            ASSERT_TRUE(host.files.setReadOnly(kCopy, true));
+        }
+        ASSERT_TRUE(host.files.setReadOnly(L"C:\\Tools\\swaplin.exe", c.programReadOnly));
+
+        EXPECT_TRUE(checkAddOnCopy(platform, state)) << c.what;
+        EXPECT_EQ(readFile(kCopy), running) << c.what;
+        EXPECT_FALSE(host.files.isReadOnly(kCopy)) << c.what;
+        // The running program itself keeps its attribute.
+        EXPECT_EQ(host.files.isReadOnly(L"C:\\Tools\\swaplin.exe"), c.programReadOnly) << c.what;
+    }
+    host.files.setReadOnly(L"C:\\Tools\\swaplin.exe", false);
+}
+
 TEST_F(AddOnCopy, AFailedCopyIsNotReported) {
     host.files.failWhen = [](const std::string& operation, const std::wstring&) { return operation == "copy"; };
     EXPECT_TRUE(checkAddOnCopy(platform, state));

@@ -184,6 +184,50 @@ TEST_F(Controller, OldClientClosesAfterTheWindowShows) {
     EXPECT_EQ(state.exitCode, ExitCode::ClientTooOld);
 }
 
+// A folder without a usable client is "not found" (2), whatever the way in,
+// with the message as for a failed search; only a client before 2.0 is "too
+// old" (3). A calling script tells the two apart by the exit code.
+TEST_F(Controller, NoUsableClientIsNotFoundAnOldClientTooOld) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        const wchar_t* message;
+        ExitCode code;
+    } cases[] = {
+        {"an empty folder", [this] { makeFolder(L"C:\\Empty"); state.trillianDir = L"C:\\Empty"; },
+         L"Unable to find Trillian installation, quitting.", ExitCode::InstallationNotFound},
+        {"a folder that does not exist", [this] { state.trillianDir = L"C:\\Nowhere"; },
+         L"Unable to find Trillian installation, quitting.", ExitCode::InstallationNotFound},
+        {"Trillian.exe without version information",
+         [this] { writeFile(L"C:\\Trillian\\Trillian.exe", "no version resource"); },
+         L"Unable to find Trillian installation, quitting.", ExitCode::InstallationNotFound},
+        {"a client before 2.0", [this] { install("client 1.9.0.0"); },
+         L"The Swaplin only works with Trillian versions 2.0 and above, quitting.", ExitCode::ClientTooOld},
+    };
+    for (const auto& c : cases) {
+        for (int restore : {0, 1}) {
+            for (int silent : {0, 1}) {
+                install(kInstallation);
+                state = AppState();
+                state.selfPath = L"swaplin.exe";
+                state.trillianDir = L"C:\\Trillian";
+                state.restore = restore;
+                state.silent = silent;
+                host.desktop.messageBoxes.clear();
+                c.arrange();
+                start();
+                const std::string what = std::string(c.what) + (restore ? ", /restore" : "") + (silent ? ", silent" : "");
+                EXPECT_TRUE(controller->closed()) << what;
+                ASSERT_EQ(host.desktop.messageBoxes.size(), 1u) << what;
+                EXPECT_EQ(host.desktop.messageBoxes[0].text, c.message) << what;
+                EXPECT_EQ(host.desktop.messageBoxes[0].title, L"Swaplin: Error") << what;
+                EXPECT_EQ(state.exitCode, c.code) << what;
+                EXPECT_EQ(readFile(L"C:\\Trillian\\stixe\\trillian.dtd.bak"), "<missing>") << what;
+            }
+        }
+    }
+}
+
 struct RestartCase {
     const char* what;
     int noRestart;

@@ -165,6 +165,7 @@ TEST_F(VersionGate, AcceptsTwoAndLaterAndKeepsTheVersion) {
         EXPECT_EQ(host.process.currentDirectory(), L"C:\\Trillian");
         EXPECT_EQ(state.clientVersion.major(), c.version.major);
         EXPECT_EQ(state.clientVersion.fourth(), c.version.fourth);
+        EXPECT_EQ(state.exitCode, c.accepted ? ExitCode::Done : ExitCode::ClientTooOld);
         if (!c.accepted) {
             ASSERT_EQ(host.desktop.messageBoxes.size(), 1u);
             EXPECT_EQ(host.desktop.messageBoxes[0].text,
@@ -182,6 +183,8 @@ TEST_F(VersionGate, MissingOrUnversionedClientIsNotFound) {
         AppState state;
         state.trillianDir = L"C:\\Trillian";
         EXPECT_FALSE(gate(state));
+        // No client to speak of: not found, not too old.
+        EXPECT_EQ(state.exitCode, ExitCode::InstallationNotFound);
         ASSERT_EQ(host.desktop.messageBoxes.size(), 1u);
         EXPECT_EQ(host.desktop.messageBoxes[0].text, L"Unable to find Trillian installation, quitting.");
     }

@@ -288,6 +288,72 @@ TEST_F(NotWritten, AProfileThatCannotBeWrittenIsNamed) {
     EXPECT_EQ(state.exitCode, ExitCode::NotWritten);
 }
 
+// A selected pack whose folder name the 8-bit DTD cannot hold: its row keeps
+// its lines, every other row is switched, and the run says which pack was
+// not switched to, in the window's OK as in a silent run.
+TEST_F(NotWritten, APackTheDtdCannotNameIsReportedAndTheOtherRowsSwitched) {
+    const std::wstring omega = L"\u03a9";
+    makeFolder(L"C:\\Trillian\\stixe\\plugins\\" + omega);
+    writeFile(L"C:\\Trillian\\stixe\\plugins\\" + omega + L"\\desc.txt", "Omega\r\nSounds of a Greek letter\r\n");
+    makeFolder(L"C:\\Trillian\\stixe\\plugins\\Caf\u00e9");
+    writeFile(L"C:\\Trillian\\stixe\\plugins\\Caf\u00e9\\desc.txt", "Cafe\r\nSounds that Latin-1 holds\r\n");
+    makeFolder(L"C:\\Trillian\\stixe\\icons\\\u0141\u00f3d\u017a");
+    writeFile(L"C:\\Trillian\\stixe\\icons\\\u0141\u00f3d\u017a\\desc.txt", "Lodz 50%s\r\nA name that holds a format\r\n");
+    makeFolder(L"C:\\Trillian\\stixe\\icons\\Flat");
+    writeFile(L"C:\\Trillian\\stixe\\icons\\Flat\\desc.txt", "Flat\r\n");
+    auto unwritable = [](const std::wstring& kind, const std::wstring& name, const std::wstring& folder) {
+        return L"Swaplin: Error: Unable to switch to the " + kind + L" \"" + name + L"\".\n\nIts folder name \"" +
+               folder + L"\" holds characters that cannot be written into C:\\Trillian\\stixe\\trillian.dtd. "
+                        L"The other packs were switched; this row keeps its current pack.";
+    };
+    struct Case {
+        const char* what;
+        const wchar_t* sounds;
+        const wchar_t* icons;
+        std::vector<std::wstring> boxes;
+        const char* soundsLine;
+        const char* iconsLine;
+    } cases[] = {
+        {"a sound pack named with U+03A9", L"Omega", L"Flat", {unwritable(L"sound pack", L"Omega", omega)},
+         "<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Chimes/main.xml\">",
+         "\t<!ENTITY ICONS SYSTEM \"../../stixe/icons/Flat/main.xml\">"},
+        {"a Latin-1 name fits", L"Cafe", L"Flat", {}, "\t<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Caf\xe9/main.xml\">",
+         "\t<!ENTITY ICONS SYSTEM \"../../stixe/icons/Flat/main.xml\">"},
+        {"two rows, each named", L"Omega", L"Lodz",
+         {unwritable(L"sound pack", L"Omega", omega), unwritable(L"icon pack", L"Lodz 50%s", L"\u0141\u00f3d\u017a")},
+         "<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Chimes/main.xml\">", "<!ENTITY ICONS SYSTEM \"x\">"},
+    };
+    for (const auto& c : cases) {
+        for (int silent : {1, 0}) {
+            const std::string what = std::string(c.what) + (silent ? ", silent" : ", OK in the window");
+            writeFile(L"C:\\Trillian\\stixe\\trillian.dtd",
+                      "<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Chimes/main.xml\">\n<!ENTITY ICONS SYSTEM \"x\">\n");
+            writeFile(L"C:\\Trillian\\users\\Alice\\trillian.ini", "[General]\r\nskin=old\r\n");
+            host.desktop.messageBoxes.clear();
+            state = AppState();
+            state.selfPath = L"swaplin.exe";
+            state.trillianDir = L"C:\\Trillian";
+            state.silent = silent;
+            state.requestedSounds = c.sounds;
+            state.requestedIcons = c.icons;
+            MainController controller(platform, state, view);
+            controller.initialise();
+            if (!silent) controller.command(control::kOk, 0);
+            EXPECT_TRUE(controller.closed()) << what;
+
+            EXPECT_EQ(boxTexts(), c.boxes) << what;
+            EXPECT_EQ(state.exitCode, c.boxes.empty() ? ExitCode::Done : ExitCode::NotWritten) << what;
+            const std::string dtd = readFile(L"C:\\Trillian\\stixe\\trillian.dtd");
+            EXPECT_NE(dtd.find(std::string(c.soundsLine) + "\r\n"), std::string::npos) << what << "\n" << dtd;
+            EXPECT_NE(dtd.find(std::string(c.iconsLine) + "\r\n"), std::string::npos) << what << "\n" << dtd;
+            // The profile's skin is written all the same.
+            EXPECT_NE(readFile(L"C:\\Trillian\\users\\Alice\\trillian.ini").find("skin=C:\\Trillian\\skins\\Whistler\\"),
+                      std::string::npos)
+                << what;
+        }
+    }
+}
+
 TEST_F(NotWritten, ARunThatWroteEverythingEndsWithZero) {
     run();
     EXPECT_TRUE(host.desktop.messageBoxes.empty());

@@ -38,6 +38,8 @@ const std::string kInstallation = R"(
     pack skin|Ended|Ended\nCut short\n99\na\nb\n
     pack skin|old.tsz.backup|Backup\nAn old skin\n0\nskip\nC:\\Tools\\old.exe\n
     archive Retro.tsz
+    archive Blue.TSZ
+    pack skin|Old.Tsz.1|Old\nAn old skin in capitals\n0\nskip\nC:\\Tools\\old.exe\n
     file skins/Tuneforge.lnk|shortcut
     file Studio/studio.exe|program
     dtd <!ENTITY Emoticons SYSTEM "../../stixe/plugins/Plain/main.xml">\n
@@ -168,6 +170,9 @@ TEST_F(Details, SkinToolTableFirstMatchWinsAndTheToolIsKept) {
         {L"Ended", nullptr, L"Cut short", L"C:\\Trillian\\skins\\Tuneforge.lnk"},
         {L"Backup", nullptr, zipped, L"C:\\Trillian\\skins\\Tuneforge.lnk"},
         {L"Retro", nullptr, zipped, L"C:\\Trillian\\skins\\Tuneforge.lnk"},
+        // ".tsz" in any letter case, as the scan lists archives.
+        {L"Blue", nullptr, zipped, L"C:\\Trillian\\skins\\Tuneforge.lnk"},
+        {L"Old", nullptr, zipped, L"C:\\Trillian\\skins\\Tuneforge.lnk"},
         {L"Studio", L"Stixe Studio", L"Edit me", L"C:\\Trillian\\Studio\\studio.exe"},
     };
     start();
