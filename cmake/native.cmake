@@ -25,6 +25,10 @@ if(SWAPLIN_INSTRUMENTATION)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Pack archives are inflated with the system's zlib.
+find_package(ZLIB REQUIRED)
+target_link_libraries(swaplin_core PUBLIC ZLIB::ZLIB)
+
 file(GLOB SWAPLIN_HOST_SOURCES CONFIGURE_DEPENDS src/platform/host/*.cpp)
 add_library(swaplin_host STATIC ${SWAPLIN_HOST_SOURCES})
 target_link_libraries(swaplin_host PUBLIC swaplin_core)

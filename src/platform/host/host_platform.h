@@ -47,7 +47,8 @@ public:
     // Fault injection: when set and it answers true for (operation, path),
     // that operation fails as the system call would. Operations: "read",
     // "write", "copy", "replace", "delete", "mkdir", "temp" (given the
-    // folder), "move" (given the new name), "flush", "attributes".
+    // folder), "move" (given the new name), "flush", "attributes",
+    // "rmdir".
     std::function<bool(const std::string& operation, const std::wstring& path)> failWhen;
 
     // The write of the profile-file operations, which do not flush.
@@ -69,6 +70,8 @@ public:
     bool flushFile(const std::wstring& path) override;
     bool isReadOnly(const std::wstring& path) override;
     bool setReadOnly(const std::wstring& path, bool readOnly) override;
+    bool moveFolderNoReplace(const std::wstring& from, const std::wstring& to) override;
+    bool removeFolder(const std::wstring& path) override;
 
 private:
     // The real folder mapped to the drive of a full path; empty when unmapped.
