@@ -64,6 +64,10 @@ endif()
 add_executable(kill_test tests/kill/kill_test.cpp)
 target_link_libraries(kill_test PRIVATE swaplin_test_support)
 add_test(NAME kill/short COMMAND kill_test --runs 25)
+# Installs from an archive killed the same way: `install_kill_test --runs 300`.
+add_executable(install_kill_test tests/kill/install_kill_test.cpp)
+target_link_libraries(install_kill_test PRIVATE swaplin_test_support)
+add_test(NAME kill/install-short COMMAND install_kill_test --runs 10)
 
 add_executable(make_installation tools/make_installation.cpp)
 target_link_libraries(make_installation PRIVATE swaplin_test_support)
