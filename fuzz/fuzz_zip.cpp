@@ -83,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint64_t bytesWritten = 0;
     for (const fs::path& path : written) {
         const std::string text = path.string();
+        if (text == pack.string()) continue;
         if (text.compare(0, pack.string().size() + 1, pack.string() + "/") != 0)
             fuzzing::broken("nothing is written outside the pack's folder", host::fromUtf8(pack.string()),
                             host::fromUtf8(text));
