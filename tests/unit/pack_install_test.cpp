@@ -438,6 +438,19 @@ TEST_F(InstallInWindow, InstallOptionOpensTheWindowWithThePackSelected) {
     EXPECT_EQ(readFile(L"C:\\Trillian\\stixe\\trillian.dtd.bak"), "<missing>");
 }
 
+TEST_F(InstallInWindow, ARefusedInstallOptionStillOpensTheWindow) {
+    state.installArchive = archive(L"Evil.zip", makeZip({file("desc.txt", "E\nEmoticons\n"), file("a/../../x", "x")}));
+    start();
+    EXPECT_FALSE(controller->closed());
+    EXPECT_EQ(view.windowShownCalls, std::vector<bool>{true});
+    ASSERT_EQ(host.desktop.messageBoxes.size(), 1u);
+    EXPECT_EQ(host.desktop.messageBoxes[0].title, L"Swaplin: Error");
+    EXPECT_EQ(view.lists[PackKind::Emoticons], (std::vector<std::wstring>{L"Smileys", L"Yellow"}));
+    EXPECT_EQ(state.status(PackKind::Emoticons), RowStatus::Unchanged);
+    controller->command(2000, 0);
+    EXPECT_EQ(state.exitCode, ExitCode::InstallRefused);  // the run says the install did not happen
+}
+
 TEST_F(InstallInWindow, SilentInstallSwitchesToThePack) {
     state.silent = 1;
     state.installArchive = archive(L"Waves.zip", makeZip({file("Waves/desc.txt", "Waves\nSounds\n", true)}));
