@@ -71,13 +71,14 @@ bool isSkinArchive(const std::wstring& name) {
 }
 
 // A pack name the client can list and switch to: an ordinary name that the
-// DTD's 8-bit text can hold and that the scan does not pass over.
-std::optional<std::wstring> unusableName(const std::wstring& name, PackKind kind) {
+// DTD's 8-bit text can hold and that the scan does not pass over (it passes
+// over folders, not archives, named like its own skins folders).
+std::optional<std::wstring> unusableName(const std::wstring& name, PackKind kind, bool isFolder = true) {
     const std::wstring message = format(L"The client cannot use the name \"%s\".", {name});
     if (!isOrdinaryName(name) || name[0] == L'.') return message;
     for (wchar_t c : name)
         if (static_cast<std::uint32_t>(c) > 0xFF) return message;
-    if (kind == PackKind::Skin && (startsWithNoCase(name, L"skins") || startsWithNoCase(name, L"temp_skins_")))
+    if (kind == PackKind::Skin && isFolder && (startsWithNoCase(name, L"skins") || startsWithNoCase(name, L"temp_skins_")))
         return message;
     return std::nullopt;
 }
@@ -303,7 +304,7 @@ InstallOutcome installSkinArchive(Platform& platform, const std::wstring& trilli
                                   const std::string& bytes) {
     FileSystem& files = platform.files;
     Placing placing{trillianDir + folderOfKind(PackKind::Skin), fileNameOf(request.archive)};
-    if (auto why = unusableName(placing.name, PackKind::Skin)) return refused(*why);
+    if (auto why = unusableName(placing.name, PackKind::Skin, false)) return refused(*why);
     if (placing.destination.size() + 1 + placing.name.size() > kMostPathChars)
         return refused(L"Its path in the installation would be 260 characters or longer.");
     InstallOutcome outcome;

@@ -103,6 +103,8 @@ TEST_F(PackInstall, EachFormLandsWhereTheScanListsIt) {
         {"an emoticon pack goes to plugins wherever it was dropped", L"Wink.zip",
          makeZip({file("desc.txt", "Wink\nEMOTE pack\n")}), PackKind::Sounds, PackKind::Emoticons,
          L"C:\\Trillian\\stixe\\plugins\\Wink", L"Wink", {}},
+        {"a zipped skin named like the skins folders the scan passes over", L"Skins Pro.tsz", "tsz",
+         std::nullopt, PackKind::Skin, L"C:\\Trillian\\skins\\Skins Pro.tsz", L"Skins Pro", {{L"", "tsz"}}},
         {"a zipped skin is copied under its own name", L"Blue.TSZ", "any bytes: the client unpacks it",
          PackKind::Icons, PackKind::Skin, L"C:\\Trillian\\skins\\Blue.TSZ", L"Blue",
          {{L"", "any bytes: the client unpacks it"}}},
