@@ -25,6 +25,10 @@ if(SWAPLIN_INSTRUMENTATION)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Pack archives are inflated with the system's zlib.
+find_package(ZLIB REQUIRED)
+target_link_libraries(swaplin_core PUBLIC ZLIB::ZLIB)
+
 file(GLOB SWAPLIN_HOST_SOURCES CONFIGURE_DEPENDS src/platform/host/*.cpp)
 add_library(swaplin_host STATIC ${SWAPLIN_HOST_SOURCES})
 target_link_libraries(swaplin_host PUBLIC swaplin_core)
@@ -60,6 +64,10 @@ endif()
 add_executable(kill_test tests/kill/kill_test.cpp)
 target_link_libraries(kill_test PRIVATE swaplin_test_support)
 add_test(NAME kill/short COMMAND kill_test --runs 25)
+# Installs from an archive killed the same way: `install_kill_test --runs 300`.
+add_executable(install_kill_test tests/kill/install_kill_test.cpp)
+target_link_libraries(install_kill_test PRIVATE swaplin_test_support)
+add_test(NAME kill/install-short COMMAND install_kill_test --runs 10)
 
 add_executable(make_installation tools/make_installation.cpp)
 target_link_libraries(make_installation PRIVATE swaplin_test_support)

@@ -4,6 +4,11 @@ add_compile_definitions(UNICODE _UNICODE)
 # Static C and C++ runtimes: the programs run from any folder with no DLL beside them.
 set(SWAPLIN_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
+# Pack archives are inflated with mingw-w64's zlib, linked in statically
+# (libz.a, never the import library of zlib1.dll).
+find_library(SWAPLIN_ZLIB_STATIC NAMES libz.a REQUIRED)
+target_link_libraries(swaplin_core PUBLIC ${SWAPLIN_ZLIB_STATIC})
+
 add_library(swaplin_win32 STATIC src/platform/win32/win32_platform.cpp)
 target_link_libraries(swaplin_win32 PUBLIC swaplin_core version shell32 user32 gdi32 comctl32 winmm)
 

@@ -54,6 +54,8 @@ struct DecidedFiles final : FileSystem {
     bool isReadOnly(const std::wstring&) override { return false; }
     bool setReadOnly(const std::wstring&, bool) override { return false; }
     std::wstring windowsDirectory() override { return L"C:\\windows"; }
+    bool moveFolderNoReplace(const std::wstring&, const std::wstring&) override { return false; }
+    bool removeFolder(const std::wstring&) override { return false; }
 };
 
 std::optional<std::wstring> packPath(const std::string& name, const wchar_t* folder) {

@@ -71,6 +71,7 @@ enum class ExitCode : int {
     OldVersion = 4,            // the settings file's minimum version is not met
     NotWritten = 5,            // the DTD or the profile's skin was left unchanged
     NothingToRestore = 6,      // /restore without a restore copy
+    InstallRefused = 7,        // /install: the archive was refused, nothing installed or switched
 };
 
 struct AppState {
@@ -91,6 +92,10 @@ struct AppState {
     // "/restore": put the original DTD back instead of showing the window.
     // Only the command line sets it, never a settings file.
     std::int32_t restore = 0;
+    // "/install FILE" and "/as KIND": a pack archive to install at start,
+    // and the row it goes to where the archive does not say. Command line only.
+    std::optional<std::wstring> installArchive;
+    std::optional<std::wstring> installRow;
     FileVersion clientVersion;
     std::array<RowStatus, 6> rowStatus{RowStatus::Unchanged, RowStatus::Unchanged,
                                        RowStatus::Unchanged, RowStatus::Unchanged,

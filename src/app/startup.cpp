@@ -21,6 +21,8 @@ enum class Pending {
     NoUpdateValue,
     NoRestartValue,
     NoSettingsFileValue,
+    InstallArchive,
+    InstallRow,
 };
 
 struct Option {
@@ -49,6 +51,8 @@ const Option kOptions[] = {
     {L"/norestart", Pending::NoRestartValue, false, [](AppState& s, StartupOptions&) { s.noRestart = 1; }},
     {L"/noini", Pending::NoSettingsFileValue, false, [](AppState&, StartupOptions& o) { o.noSettingsFile = 1; }},
     {L"/restore", Pending::None, true, [](AppState& s, StartupOptions&) { s.restore = 1; }},
+    {L"/inst", Pending::InstallArchive, false, noEffect},
+    {L"/as", Pending::InstallRow, false, noEffect},
 };
 
 void applyValue(Pending pending, const std::wstring& value, AppState& state, StartupOptions& options) {
@@ -67,6 +71,8 @@ void applyValue(Pending pending, const std::wstring& value, AppState& state, Sta
         case Pending::NoUpdateValue: state.noUpdate = readDecimal(value); break;
         case Pending::NoRestartValue: state.noRestart = readDecimal(value); break;
         case Pending::NoSettingsFileValue: options.noSettingsFile = readDecimal(value); break;
+        case Pending::InstallArchive: state.installArchive = value; break;
+        case Pending::InstallRow: state.installRow = value; break;
     }
 }
 
@@ -165,6 +171,9 @@ int runStartup(Platform& platform, const std::vector<std::wstring>& arguments, A
         readSettingsFile(platform.profiles, path, state);
     }
     toLowerAscii(state.randomLetters);
+    // The archive is named from where the program was started; the
+    // preparation changes the current directory before it installs.
+    if (state.installArchive) state.installArchive = platform.files.fullPath(*state.installArchive);
     runDialog(state);
     return static_cast<int>(state.exitCode);
 }

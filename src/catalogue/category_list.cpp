@@ -61,6 +61,18 @@ int CategoryList::selectByText(const std::wstring& text) {
     return -1;
 }
 
+void CategoryList::removeEntriesAt(const std::wstring& path) {
+    settle();
+    for (std::size_t i = entries_.size(); i-- > 0;) {
+        if (!equalsNoCase(entries_[i].path, path)) continue;
+        entries_.erase(entries_.begin() + static_cast<long>(i));
+        const int removed = static_cast<int>(i);
+        if (selection_ == removed) selection_ = -1;
+        else if (selection_ > removed) --selection_;
+    }
+    settledCount_ = entries_.size();
+}
+
 const wchar_t* initialCaption(PackKind kind) {
     switch (kind) {
         case PackKind::Emoticons: return L"&Emoticons";

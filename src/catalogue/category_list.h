@@ -37,6 +37,10 @@ public:
     // empty text matches the first entry.
     int selectByText(const std::wstring& text);
     void releaseAll() { releasedPaths_ = true; }
+    // Takes out the entries of a path (letters without case): a pack that
+    // an install has just moved aside. The selection stays on its entry,
+    // or none when that was taken out.
+    void removeEntriesAt(const std::wstring& path);
 
     bool sorted() const { return sorted_; }
     const std::wstring& caption() const { return caption_; }

@@ -111,6 +111,16 @@ public:
 
     // GetWindowsDirectoryW: where bare profile-file names live.
     virtual std::wstring windowsDirectory() = 0;
+
+    // The operations of installing a pack.
+
+    // MoveFileExW with write-through and without replace-existing, for a
+    // folder with all it holds: gives a finished pack its name in one step;
+    // fails when a file or folder has that name (without case).
+    virtual bool moveFolderNoReplace(const std::wstring& from, const std::wstring& to) = 0;
+
+    // RemoveDirectoryW: removes an empty folder; fails on one that holds anything.
+    virtual bool removeFolder(const std::wstring& path) = 0;
 };
 
 // GetPrivateProfileStringW's answer: the text stored (at most the buffer

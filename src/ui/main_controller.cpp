@@ -50,11 +50,14 @@ void MainController::initialise() {
     if (!checkClientVersion(platform_, state_)) return close();
 
     const auto activeProfile = scanPacks(platform_, state_, catalogue_);
+    std::optional<InstalledPack> installed;
+    if (!installFromCommandLine(installed)) return close();
     mirrorLists();
     const CurrentEntities entities = readCurrentEntities(platform_.files, state_.trillianDir.value_or(L""));
     initialSelection(platform_, state_, catalogue_, entities, activeProfile, *this);
     // The Profile row gets no selection-change command; the window shows its choice all the same.
     view_.setListSelection(PackKind::Profile, catalogue_.list(PackKind::Profile).selectedIndex());
+    if (installed) selectInstalled(*installed);
     fillCallerMessage();
     view_.createTooltips();
     if (state_.silent != 0) command(control::kOk, 0);
@@ -70,11 +73,13 @@ void MainController::setUpWindow() {
 }
 
 void MainController::mirrorLists() {
-    for (PackKind kind : kAllPackKinds) {
-        std::vector<std::wstring> texts;
-        for (const PackEntry& entry : catalogue_.list(kind).entries()) texts.push_back(entry.displayText);
-        view_.setListEntries(kind, texts);
-    }
+    for (PackKind kind : kAllPackKinds) mirrorList(kind);
+}
+
+void MainController::mirrorList(PackKind kind) {
+    std::vector<std::wstring> texts;
+    for (const PackEntry& entry : catalogue_.list(kind).entries()) texts.push_back(entry.displayText);
+    view_.setListEntries(kind, texts);
 }
 
 void MainController::fillCallerMessage() {
@@ -134,6 +139,85 @@ void MainController::restoreRun() {
     if (!checkClientVersion(platform_, state_)) return close();
     restoreOriginalPacks(platform_, state_, [this] { view_.showWindow(false); });
     close();
+}
+
+bool MainController::installFromCommandLine(std::optional<InstalledPack>& installed) {
+    if (!state_.installArchive) return true;
+    std::optional<PackKind> row;
+    if (state_.installRow && !(row = rowNamedBy(*state_.installRow))) {
+        reportRefusedInstall(platform_.desktop, *state_.installArchive,
+                             L"/as " + *state_.installRow +
+                                 L" names no row: emoticons, sounds, icons, interface or skin.");
+    } else {
+        installed = installArchive(*state_.installArchive, row);
+        if (installed) {
+            listInstalled(*installed);
+            return true;
+        }
+    }
+    // A refused install switches nothing in a silent run; a window opens as without it.
+    state_.fail(ExitCode::InstallRefused);
+    return state_.silent == 0;
+}
+
+std::optional<InstalledPack> MainController::installArchive(const std::wstring& archive, std::optional<PackKind> row) {
+    InstallRequest request{archive, row, state_.silent == 0};
+    const InstallOutcome outcome = installPack(platform_, state_.trillianDir.value_or(L""), request);
+    if (!outcome.refusal.empty()) reportRefusedInstall(platform_.desktop, archive, outcome.refusal);
+    return outcome.installed;
+}
+
+void MainController::listInstalled(const InstalledPack& pack) {
+    if (pack.replacedPath) {
+        for (PackKind kind : kAllPackKinds)
+            if (kind != PackKind::Profile) catalogue_.list(kind).removeEntriesAt(*pack.replacedPath);
+    }
+    catalogue_.list(pack.kind).addEntry(pack.displayText, pack.path);
+}
+
+void MainController::selectInstalled(const InstalledPack& pack) {
+    CategoryList& list = catalogue_.list(pack.kind);
+    const auto& entries = list.entries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].path == pack.path) list.setSelection(static_cast<int>(i));
+    state_.status(pack.kind) = RowStatus::Requested;
+    list.setCaption(std::wstring(initialCaption(pack.kind)) + L" found: " + pack.displayText);
+    view_.setControlText(frameId(pack.kind), list.caption());
+    command(listId(pack.kind), kSelectionChange);
+}
+
+void MainController::filesDropped(const std::vector<std::wstring>& files, const std::vector<int>& controlsUnderPoint) {
+    if (closed_) return;
+    // A list or button says its row; a frame only where nothing more exact
+    // lies under the point. The Profile row, inside the Skin frame, is no pack's row.
+    std::optional<PackKind> row, framed;
+    bool exact = false;
+    for (int id : controlsUnderPoint) {
+        for (PackKind kind : kAllPackKinds) {
+            const bool own = id == listId(kind) || id == configureId(kind) || (previewId(kind) != 0 && id == previewId(kind)) ||
+                             (kind == PackKind::Profile && id == frameId(kind));
+            if (own && !exact) {
+                exact = true;
+                if (kind != PackKind::Profile) row = kind;
+            } else if (id == frameId(kind) && kind != PackKind::Profile && !framed) {
+                framed = kind;
+            }
+        }
+    }
+    if (!exact) row = framed;
+    for (const std::wstring& file : files) {
+        auto installed = installArchive(file, row);
+        if (!installed) continue;
+        listInstalled(*installed);
+        // The pack it replaced may have stood in another row (a sound pack
+        // replaced by an emoticon pack of the same folder name).
+        for (PackKind kind : kAllPackKinds) {
+            if (kind == PackKind::Profile || (kind != installed->kind && !installed->replacedPath)) continue;
+            mirrorList(kind);
+            view_.setListSelection(kind, catalogue_.list(kind).selectedIndex());
+        }
+        selectInstalled(*installed);
+    }
 }
 
 bool MainController::systemCommand(int id) {

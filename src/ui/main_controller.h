@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "catalogue/category_list.h"
 #include "catalogue/initial_selection.h"
+#include "install/pack_install.h"
 #include "platform/platform.h"
 #include "ui/view.h"
 
@@ -25,6 +26,10 @@ public:
     // WM_SYSCOMMAND with the command's identifier: true when it was the
     // program's own item, which the window system then must not handle.
     bool systemCommand(int id);
+
+    // WM_DROPFILES: the files, installed one after the other, and the
+    // controls under the drop point, which name the row they go to.
+    void filesDropped(const std::vector<std::wstring>& files, const std::vector<int>& controlsUnderPoint);
 
     // WM_CTLCOLORSTATIC from control `controlId`: the brush to return (0 for
     // the default colours) and the colours to draw the control with.
@@ -48,6 +53,7 @@ private:
 
     void setUpWindow();
     void mirrorLists();
+    void mirrorList(PackKind kind);
     void fillCallerMessage();
     void openWebPage();
     // A row's selection changed: its Configure button, list width and tip follow.
@@ -55,6 +61,14 @@ private:
     void apply();
     // A /restore run: the client version gate, the restore, the close.
     void restoreRun();
+    // /install at start: false when a silent run must end without switching.
+    bool installFromCommandLine(std::optional<InstalledPack>& installed);
+    // Installs one archive; the pack installed, or none after the box that says why.
+    std::optional<InstalledPack> installArchive(const std::wstring& archive, std::optional<PackKind> row);
+    // The installed pack into its row's list (the one it replaced out of the lists).
+    void listInstalled(const InstalledPack& pack);
+    // Selects it as a requested pack; the row's details follow.
+    void selectInstalled(const InstalledPack& pack);
 
     Platform& platform_;
     AppState& state_;

@@ -1,6 +1,8 @@
 #include "win32/main_dialog.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "platform/win32/windows_api.h"
 #include "ui/main_controller.h"
@@ -106,12 +108,50 @@ DialogContext* contextOf(HWND dialog) {
     return reinterpret_cast<DialogContext*>(::GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
+// The identifiers of the visible controls under a point of the dialog's client area.
+std::vector<int> controlsAt(HWND dialog, POINT point) {
+    struct Search {
+        POINT screen;
+        std::vector<int> found;
+    } search{point, {}};
+    ::ClientToScreen(dialog, &search.screen);
+    ::EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            RECT rect{};
+            if (::IsWindowVisible(child) && ::GetWindowRect(child, &rect) && ::PtInRect(&rect, s->screen))
+                s->found.push_back(::GetDlgCtrlID(child));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// WM_DROPFILES: the dropped files' names and the controls under the drop point.
+void deliverDrop(HWND dialog, HDROP drop, MainController& controller) {
+    std::vector<std::wstring> files;
+    const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = ::DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring name(length + 1, L'\0');
+        name.resize(::DragQueryFileW(drop, i, name.data(), length + 1));
+        files.push_back(name);
+    }
+    POINT point{};
+    ::DragQueryPoint(drop, &point);
+    ::DragFinish(drop);
+    controller.filesDropped(files, controlsAt(dialog, point));
+}
+
 INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         auto* context = reinterpret_cast<DialogContext*>(lParam);
         ::SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
         context->view.attach(dialog);
         context->controller.initialise();
+        // Pack archives may be dropped on the window once it is ready.
+        if (!context->controller.closed()) ::DragAcceptFiles(dialog, TRUE);
         return FALSE;
     }
     DialogContext* context = contextOf(dialog);
@@ -133,6 +173,9 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
         }
         case WM_CLOSE:
             context->controller.close();
+            return 0;
+        case WM_DROPFILES:
+            deliverDrop(dialog, reinterpret_cast<HDROP>(wParam), context->controller);
             return 0;
         case WM_SYSCOMMAND:
             // The low four bits are the system's own; TRUE: the program's item, handled.

@@ -219,6 +219,35 @@ TEST_F(Conformance, MoveWithoutReplaceGivesOnlyAFreeName) {
     EXPECT_FALSE(files().flushFile(at(L"missing")));
 }
 
+// A finished pack folder gets its name in one step, with all it holds, and
+// only where nothing of that name is (letters without case).
+TEST_F(Conformance, FolderMoveWithoutReplaceGivesOnlyAFreeName) {
+    ASSERT_EQ(files().createDirectory(at(L".SWi1")), kErrorSuccess);
+    ASSERT_EQ(files().createDirectory(at(L".SWi1\\sub")), kErrorSuccess);
+    put(L".SWi1\\sub\\a.txt", "a");
+    ASSERT_EQ(files().createDirectory(at(L"Taken")), kErrorSuccess);
+    put(L"file", "f");
+    EXPECT_FALSE(files().moveFolderNoReplace(at(L".SWi1"), at(L"taken")));
+    EXPECT_FALSE(files().moveFolderNoReplace(at(L".SWi1"), at(L"FILE")));
+    EXPECT_FALSE(files().moveFolderNoReplace(at(L"missing"), at(L"free")));
+    EXPECT_TRUE(files().moveFolderNoReplace(at(L".SWi1"), at(L"Pack")));
+    EXPECT_EQ(bytesOf(L"Pack\\sub\\a.txt"), "a");
+    EXPECT_FALSE(fileExists(files(), at(L".SWi1")));
+    EXPECT_EQ(bytesOf(L"file"), "f");
+}
+
+TEST_F(Conformance, FolderRemovalTakesOnlyAnEmptyFolder) {
+    ASSERT_EQ(files().createDirectory(at(L"full")), kErrorSuccess);
+    put(L"full\\a", "a");
+    ASSERT_EQ(files().createDirectory(at(L"empty")), kErrorSuccess);
+    EXPECT_FALSE(files().removeFolder(at(L"full")));
+    EXPECT_EQ(bytesOf(L"full\\a"), "a");
+    EXPECT_FALSE(files().removeFolder(at(L"full\\a")));  // a file is no folder
+    EXPECT_TRUE(files().removeFolder(at(L"empty")));
+    EXPECT_FALSE(fileExists(files(), at(L"empty")));
+    EXPECT_FALSE(files().removeFolder(at(L"missing")));
+}
+
 // A copy carries the read-only attribute along, and a read-only file is
 // never replaced until the attribute is cleared. (Wine as root would let
 // the replace through; the program looks at the attribute itself.)

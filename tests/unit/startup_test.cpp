@@ -19,7 +19,8 @@ std::wstring describe(const AppState& s, const StartupOptions& o) {
         << L" icons" << show(s.requestedIcons) << L" interface" << show(s.requestedInterface) << L" emote"
         << show(s.requestedEmoticons) << L" sound" << show(s.requestedSounds) << L" skin" << show(s.requestedSkin)
         << L" profile" << show(s.requestedProfile) << L" caller" << show(s.callerName) << L" ini=" << o.settingsFileName
-        << L" noupdate=" << s.noUpdate << L" norestart=" << s.noRestart << L" noini=" << o.noSettingsFile;
+        << L" noupdate=" << s.noUpdate << L" norestart=" << s.noRestart << L" noini=" << o.noSettingsFile
+        << L" install" << show(s.installArchive) << L" as" << show(s.installRow);
     return out.str();
 }
 
@@ -83,7 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{L"/trillian C:\\Trillian\\ /iconpack I /interface N /emoticons E /sound S /profile P /caller C",
                  L"dir=C:\\Trillian\\|icons=I|interface=N|emote=E|sound=S|profile=P|caller=C"},
         ScanCase{L"/inifile my.ini", L"ini=my.ini"},
-        ScanCase{L"/caller A /silent B", L"silent=1|caller=B"}));
+        ScanCase{L"/caller A /silent B", L"silent=1|caller=B"},
+        ScanCase{L"/install C:\\Down\\Blue.zip /as icons", L"install=C:\\Down\\Blue.zip|as=icons"},
+        ScanCase{L"/INST a.zip /silent", L"silent=1|install=a.zip"},
+        // "/inst" is compared on five characters: "/ini" and "/interface" keep their meaning.
+        ScanCase{L"/ini my.ini /interface N", L"interface=N|ini=my.ini|install<none>"},
+        ScanCase{L"/ins x", L"install<none>"},
+        ScanCase{L"/as sk /install B.tsz", L"install=B.tsz|as=sk"}));
 
 TEST(SelfPath, AppendsExeOnlyWhenMissing) {
     struct Case {
@@ -192,6 +199,13 @@ TEST_F(SettingsFile, LongValuesAreReadWhole) {
     std::string skin(3000, 's');
     AppState s = start(L"", "[Swaplin]\r\nskin=" + skin + "\r\n");
     EXPECT_EQ(s.requestedSkin, std::wstring(3000, L's'));
+}
+
+TEST_F(SettingsFile, TheArchiveIsNamedFromWhereTheProgramStarted) {
+    EXPECT_EQ(start(L"/install Down\\Blue.zip", "").installArchive, std::optional<std::wstring>(L"C:\\Work\\Down\\Blue.zip"));
+    EXPECT_EQ(start(L"/install D:\\x.zip", "").installArchive, std::optional<std::wstring>(L"D:\\x.zip"));
+    // A settings file has no key for it.
+    EXPECT_FALSE(start(L"", "[Swaplin]\r\ninstall=a.zip\r\n").installArchive);
 }
 
 TEST_F(SettingsFile, OldSystemIsRefusedBeforeAnythingElse) {

@@ -48,7 +48,7 @@ public:
     // that operation fails as the system call would. Operations: "read",
     // "write", "copy", "replace", "delete", "mkdir", "temp" (given the
     // folder), "move" (given the new name), "flush", "attributes", "link" (given
-    // the new name; a volume without hard links).
+    // the new name; a volume without hard links), "rmdir".
     std::function<bool(const std::string& operation, const std::wstring& path)> failWhen;
 
     // The write of the profile-file operations, which do not flush.
@@ -71,6 +71,8 @@ public:
     bool createHardLink(const std::wstring& existing, const std::wstring& newName) override;
     bool isReadOnly(const std::wstring& path) override;
     bool setReadOnly(const std::wstring& path, bool readOnly) override;
+    bool moveFolderNoReplace(const std::wstring& from, const std::wstring& to) override;
+    bool removeFolder(const std::wstring& path) override;
 
 private:
     // The real folder mapped to the drive of a full path; empty when unmapped.

@@ -89,4 +89,18 @@ bool HostFileSystem::setReadOnly(const std::wstring& path, bool readOnly) {
     return ::chmod(real.c_str(), mode) == 0;
 }
 
+bool HostFileSystem::moveFolderNoReplace(const std::wstring& from, const std::wstring& to) {
+    std::string realFrom = resolve(from), realTo = resolve(to);
+    if (realFrom.empty() || realTo.empty() || !isFolder(realFrom) || fails("move", to)) return false;
+    // resolve() finds an entry of the same name in another case, so the
+    // rename refuses it as the system would.
+    return ::renameat2(AT_FDCWD, realFrom.c_str(), AT_FDCWD, realTo.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+bool HostFileSystem::removeFolder(const std::wstring& path) {
+    std::string real = resolve(path);
+    if (real.empty() || !isFolder(real) || fails("rmdir", path)) return false;
+    return ::rmdir(real.c_str()) == 0;
+}
+
 }  // namespace swaplin::host

@@ -139,6 +139,12 @@ bool Win32FileSystem::setReadOnly(const std::wstring& path, bool readOnly) {
     return ::SetFileAttributesW(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL) != 0;
 }
 
+bool Win32FileSystem::moveFolderNoReplace(const std::wstring& from, const std::wstring& to) {
+    return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool Win32FileSystem::removeFolder(const std::wstring& path) { return ::RemoveDirectoryW(path.c_str()) != 0; }
+
 // ---- profile files ----
 
 ProfileText Win32ProfileFiles::readString(const std::wstring& file, const std::wstring& section,

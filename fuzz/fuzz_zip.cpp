@@ -1,0 +1,112 @@
+// Fuzz target: the zip reader and the install of what it reads.
+// Input: one byte naming the row it was dropped on (its value modulo 6:
+// none, Emoticons, Sounds, Icons, Interface, Skin), then the archive.
+// Rules: every entry the reader unpacks has its declared size and CRC and
+// stays within the limits; an install writes nothing outside the pack's
+// folder, leaves nothing behind when it refuses, and every file it wrote is
+// an entry of the archive with that entry's bytes.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "install/pack_install.h"
+#include "install/zip_archive.h"
+#include "scratch.h"
+
+namespace {
+
+using namespace swaplin;
+namespace fs = std::filesystem;
+
+constexpr std::optional<PackKind> kRows[] = {std::nullopt, PackKind::Emoticons, PackKind::Sounds,
+                                             PackKind::Icons, PackKind::Interface, PackKind::Skin};
+const wchar_t* const kKindFolders[] = {L"C:\\Trillian\\stixe\\plugins", L"C:\\Trillian\\stixe\\icons",
+                                       L"C:\\Trillian\\stixe\\interface", L"C:\\Trillian\\skins"};
+
+void checkReader(const std::string& archive, const ArchiveDirectory& directory) {
+    if (directory.fault != ArchiveFault::None && !directory.entries.empty())
+        fuzzing::broken("a refused archive lists no entry");
+    if (directory.entries.size() > kMostArchiveEntries) fuzzing::broken("at most 10,000 entries");
+    std::uint64_t total = 0;
+    for (const ArchiveEntry& entry : directory.entries) {
+        std::size_t start = 0;
+        for (;;) {
+            std::size_t end = entry.name.find(L'\\', start);
+            const std::wstring component = entry.name.substr(start, end == std::wstring::npos ? end : end - start);
+            if (!isOrdinaryName(component)) fuzzing::broken("every component is an ordinary name", L"", entry.name);
+            if (end == std::wstring::npos) break;
+            start = end + 1;
+        }
+        total += entry.size;
+        if (auto bytes = unpackEntry(archive, entry)) {
+            if (bytes->size() != entry.size || crc32Of(*bytes) != entry.crc)
+                fuzzing::broken("an unpacked entry has its declared size and CRC", L"", entry.name);
+        }
+    }
+    if (total > kMostUnpackedBytes) fuzzing::broken("at most 256 MiB declared in all");
+}
+
+// The files and folders below the kind folders, as Windows paths below C:\Trillian.
+std::vector<fs::path> everythingInstalled() {
+    std::vector<fs::path> found;
+    for (const char* folder : {"stixe/plugins", "stixe/icons", "stixe/interface", "skins"})
+        for (const auto& entry : fs::recursive_directory_iterator(fuzzing::scratchFolder() + "/Trillian/" + folder))
+            found.push_back(entry.path());
+    return found;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::string archive(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const ArchiveDirectory directory = readArchiveDirectory(archive);
+    checkReader(archive, directory);
+
+    fuzzing::Scratch scratch;
+    for (const wchar_t* folder : kKindFolders) scratch.makeFolder(folder);
+    scratch.put(L"C:\\Downloads\\Pack.zip", archive);
+    const InstallOutcome outcome = installPack(scratch.platform, L"C:\\Trillian",
+                                               InstallRequest{L"C:\\Downloads\\Pack.zip", kRows[data[0] % 6], false});
+    const auto written = everythingInstalled();
+    if (!outcome.installed) {
+        if (!written.empty()) fuzzing::broken("a refused install leaves nothing behind", L"", host::fromUtf8(written[0]));
+        if (outcome.refusal.empty()) fuzzing::broken("a refusal says why");
+        return 0;
+    }
+    if (directory.fault != ArchiveFault::None) fuzzing::broken("only an archive the reader accepts is installed");
+    const fs::path pack = scratch.host.files.resolve(outcome.installed->path);
+    std::uint64_t bytesWritten = 0;
+    for (const fs::path& path : written) {
+        const std::string text = path.string();
+        if (text == pack.string()) continue;
+        if (text.compare(0, pack.string().size() + 1, pack.string() + "/") != 0)
+            fuzzing::broken("nothing is written outside the pack's folder", host::fromUtf8(pack.string()),
+                            host::fromUtf8(text));
+        if (fs::is_directory(path)) continue;
+        std::wstring relative = host::fromUtf8(text.substr(pack.string().size() + 1));
+        std::replace(relative.begin(), relative.end(), L'/', L'\\');
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bytesWritten += bytes.size();
+        bool matched = false;
+        for (const ArchiveEntry& entry : directory.entries) {
+            const bool named = entry.name == relative ||
+                               (entry.name.size() > relative.size() &&
+                                entry.name.compare(entry.name.size() - relative.size() - 1, std::wstring::npos,
+                                                   L"\\" + relative) == 0);
+            if (named && !entry.isFolder && entry.size == bytes.size() && entry.crc == crc32Of(bytes)) matched = true;
+        }
+        if (!matched) fuzzing::broken("every file written is an entry with its bytes", L"", relative);
+    }
+    if (bytesWritten > kMostUnpackedBytes) fuzzing::broken("never more than the limit written");
+    // Each input starts from an empty installation.
+    for (const char* folder : {"stixe/plugins", "stixe/icons", "stixe/interface", "skins"})
+        for (const auto& entry : fs::directory_iterator(fuzzing::scratchFolder() + "/Trillian/" + folder))
+            fs::remove_all(entry.path());
+    return 0;
+}

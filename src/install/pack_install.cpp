@@ -1,0 +1,399 @@
+#include "install/pack_install.h"
+
+#include <cwctype>
+#include <vector>
+
+#include "app/files.h"
+#include "app/text.h"
+#include "app/text_file.h"
+#include "apply/safe_replace.h"
+#include "catalogue/pack_scan.h"
+#include "client/locator.h"
+#include "install/zip_archive.h"
+
+namespace swaplin {
+namespace {
+
+// Where each kind of pack lives, below the installation.
+struct KindFolder {
+    PackKind kind;
+    const wchar_t* folder;
+    const wchar_t* word;  // what /as compares with
+};
+
+constexpr KindFolder kKindFolders[] = {
+    {PackKind::Emoticons, L"\\stixe\\plugins", L"emoticons"},
+    {PackKind::Sounds, L"\\stixe\\plugins", L"sounds"},
+    {PackKind::Icons, L"\\stixe\\icons", L"icons"},
+    {PackKind::Interface, L"\\stixe\\interface", L"interface"},
+    {PackKind::Skin, L"\\skins", L"skin"},
+};
+
+// What line 2 of a plugin's desc.txt begins with, as the scan reads it.
+constexpr wchar_t kEmoticonsLine[] = L"emot";
+constexpr wchar_t kSoundsLine[] = L"sounds";
+
+const wchar_t* folderOfKind(PackKind kind) {
+    for (const KindFolder& k : kKindFolders)
+        if (k.kind == kind) return k.folder;
+    return L"";
+}
+
+// The text with each "%s" replaced by the next value.
+std::wstring format(std::wstring text, std::initializer_list<std::wstring> values) {
+    std::size_t from = 0;
+    for (const std::wstring& value : values) {
+        std::size_t at = text.find(L"%s", from);
+        if (at == std::wstring::npos) break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}
+
+InstallOutcome refused(std::wstring why) {
+    InstallOutcome outcome;
+    outcome.refusal = std::move(why);
+    return outcome;
+}
+
+std::wstring fileNameOf(const std::wstring& path) {
+    std::size_t cut = path.find_last_of(L"\\/");
+    return cut == std::wstring::npos ? path : path.substr(cut + 1);
+}
+
+std::wstring withoutExtension(const std::wstring& name) { return name.substr(0, name.rfind(L'.')); }
+
+// The text from the last "." on begins with ".tsz", as the skin scan reads it.
+bool isSkinArchive(const std::wstring& name) {
+    std::size_t dot = name.rfind(L'.');
+    return dot != std::wstring::npos && startsWithNoCase(name.substr(dot), L".tsz");
+}
+
+// A pack name the client can list and switch to: an ordinary name that the
+// DTD's 8-bit text can hold and that the scan does not pass over (it passes
+// over folders, not archives, named like its own skins folders).
+std::optional<std::wstring> unusableName(const std::wstring& name, PackKind kind, bool isFolder = true) {
+    const std::wstring message = format(L"The client cannot use the name \"%s\".", {name});
+    if (!isOrdinaryName(name) || name[0] == L'.') return message;
+    for (wchar_t c : name)
+        if (static_cast<std::uint32_t>(c) > 0xFF) return message;
+    if (kind == PackKind::Skin && isFolder && (startsWithNoCase(name, L"skins") || startsWithNoCase(name, L"temp_skins_")))
+        return message;
+    return std::nullopt;
+}
+
+std::wstring archiveRefusal(const ArchiveDirectory& directory) {
+    switch (directory.fault) {
+        case ArchiveFault::None: return L"";
+        case ArchiveFault::Damaged: return format(L"It is damaged (%s).", {directory.detail});
+        case ArchiveFault::TooLarge: return L"It is too large: more than 10,000 entries or 256 MiB unpacked.";
+        case ArchiveFault::Encrypted: return format(L"It is encrypted (\"%s\").", {directory.detail});
+        case ArchiveFault::Unsupported:
+            return format(L"It is packed with a method other than stored or deflate (\"%s\").", {directory.detail});
+        case ArchiveFault::UnsafeEntry: return format(L"It holds the unsafe entry \"%s\".", {directory.detail});
+    }
+    return L"";
+}
+
+// ---- folders the program made ----
+
+// Removes a folder the program made, with all it holds.
+void removeTree(FileSystem& files, const std::wstring& folder) {
+    if (auto entries = files.listDirectory(folder + L"\\*.*")) {
+        for (const DirectoryEntry& entry : *entries) {
+            if (entry.name == L"." || entry.name == L"..") continue;
+            const std::wstring path = folder + L"\\" + entry.name;
+            if (entry.isDirectory) {
+                removeTree(files, path);
+            } else {
+                if (files.isReadOnly(path)) files.setReadOnly(path, false);
+                files.deleteFile(path);
+            }
+        }
+    }
+    files.removeFolder(folder);
+}
+
+// ".SWi" and one to four hex digits: the names of the install's temporary
+// folders, and nothing else.
+bool isInstallFolderName(const std::wstring& name) {
+    const std::size_t prefix = std::char_traits<wchar_t>::length(kInstallFolderPrefix);
+    if (name.size() <= prefix || name.size() > prefix + 4 || name.compare(0, prefix, kInstallFolderPrefix) != 0)
+        return false;
+    for (std::size_t i = prefix; i < name.size(); ++i)
+        if (!std::iswxdigit(name[i])) return false;
+    return true;
+}
+
+// Removes what an interrupted install left in the folder.
+void clearInstallLeftovers(FileSystem& files, const std::wstring& folder) {
+    auto entries = files.listDirectory(folder + L"\\" + kInstallFolderPrefix + L"*");
+    if (!entries) return;
+    for (const DirectoryEntry& entry : *entries)
+        if (entry.isDirectory && isInstallFolderName(entry.name)) removeTree(files, folder + L"\\" + entry.name);
+}
+
+std::optional<std::wstring> makeInstallFolder(FileSystem& files, const std::wstring& folder) {
+    for (unsigned number = 1; number <= 0xFFFF; ++number) {
+        wchar_t hex[8];
+        std::swprintf(hex, 8, L"%X", number);
+        const std::wstring path = folder + L"\\" + kInstallFolderPrefix + hex;
+        const std::uint32_t result = files.createDirectory(path);
+        if (result == kErrorSuccess) return path;
+        if (result != kErrorAlreadyExists) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The first free name to keep a replaced pack under.
+std::wstring asideName(FileSystem& files, const std::wstring& folder, const std::wstring& name) {
+    for (int number = 1;; ++number) {
+        std::wstring aside = L"." + name + kAsideSuffix + (number > 1 ? std::to_wstring(number) : L"");
+        if (!fileExists(files, folder + L"\\" + aside)) return aside;
+    }
+}
+
+// ---- the pack inside a .zip ----
+
+struct PackInArchive {
+    std::wstring folderName;              // what the pack's folder will be called
+    std::vector<const ArchiveEntry*> entries;  // the pack's own entries
+    std::vector<std::wstring> names;      // their names inside the pack folder
+    const ArchiveEntry* description = nullptr;
+};
+
+// A desc.txt at the root makes the whole archive the pack, named after the
+// archive; otherwise the one top folder that holds a desc.txt is the pack.
+std::optional<PackInArchive> findPack(const ArchiveDirectory& directory, const std::wstring& archiveName,
+                                      std::wstring& refusal) {
+    PackInArchive pack;
+    std::vector<std::wstring> candidates;
+    for (const ArchiveEntry& entry : directory.entries) {
+        if (entry.isFolder) continue;
+        const std::wstring folded = foldName(entry.name);
+        if (folded == L"DESC.TXT") pack.description = &entry;
+        std::size_t cut = folded.find(L'\\');
+        if (cut != std::wstring::npos && folded.compare(cut, std::wstring::npos, L"\\DESC.TXT") == 0)
+            candidates.push_back(entry.name.substr(0, cut));
+    }
+    if (pack.description) {
+        pack.folderName = withoutExtension(archiveName);
+        for (const ArchiveEntry& entry : directory.entries) {
+            pack.entries.push_back(&entry);
+            pack.names.push_back(entry.name);
+        }
+        return pack;
+    }
+    if (candidates.size() != 1) {
+        if (candidates.empty()) {
+            refusal = L"It is not a pack: there is no desc.txt at its root or in a top folder.";
+        } else {
+            std::wstring list;
+            for (std::size_t i = 0; i < candidates.size() && i < 5; ++i) list += (i ? L", " : L"") + candidates[i];
+            if (candidates.size() > 5) list += L", ...";
+            refusal = format(L"It is not one pack: %s top folders hold a desc.txt (%s).",
+                             {std::to_wstring(candidates.size()), list});
+        }
+        return std::nullopt;
+    }
+    pack.folderName = candidates[0];
+    const std::wstring top = foldName(pack.folderName);
+    for (const ArchiveEntry& entry : directory.entries) {
+        const std::wstring folded = foldName(entry.name);
+        if (folded == top + L"\\DESC.TXT") pack.description = &entry;
+        if (folded.size() > top.size() && folded.compare(0, top.size() + 1, top + L"\\") == 0) {
+            pack.entries.push_back(&entry);
+            pack.names.push_back(entry.name.substr(top.size() + 1));
+        }
+    }
+    return pack;
+}
+
+// The kind: line 2 saying emoticons or sounds wins wherever the pack came;
+// otherwise the row decides, and the plugin rows take only what they would list.
+std::optional<PackKind> decideKind(const std::wstring& line2, std::optional<PackKind> row, std::wstring& refusal) {
+    if (startsWithNoCase(line2, kEmoticonsLine)) return PackKind::Emoticons;
+    if (startsWithNoCase(line2, kSoundsLine)) return PackKind::Sounds;
+    if (row == PackKind::Emoticons || row == PackKind::Sounds) {
+        const bool emoticons = row == PackKind::Emoticons;
+        refusal = format(L"It is not %s: line 2 of its desc.txt does not begin with \"%s\".",
+                         {emoticons ? L"an emoticon pack" : L"a sound pack", emoticons ? kEmoticonsLine : kSoundsLine});
+        return std::nullopt;
+    }
+    if (row == PackKind::Icons || row == PackKind::Interface || row == PackKind::Skin) return row;
+    refusal = L"Its kind is unknown: drop it on its row in the window, or name the row with /as.";
+    return std::nullopt;
+}
+
+// Unpacks the pack's entries into the folder and reads every file back.
+bool unpackInto(FileSystem& files, const std::string& archive, const PackInArchive& pack, const std::wstring& folder,
+                std::wstring& refusal) {
+    for (std::size_t i = 0; i < pack.entries.size(); ++i) {
+        const ArchiveEntry& entry = *pack.entries[i];
+        const std::wstring path = folder + L"\\" + pack.names[i];
+        createDirectoryChain(files, entry.isFolder ? path : folderOf(path));
+        if (entry.isFolder) continue;
+        auto bytes = unpackEntry(archive, entry);
+        if (!bytes) {
+            refusal = format(L"It is damaged (\"%s\").", {entry.name});
+            return false;
+        }
+        if (!files.writeFile(path, *bytes)) return false;
+    }
+    for (std::size_t i = 0; i < pack.entries.size(); ++i) {
+        const ArchiveEntry& entry = *pack.entries[i];
+        if (entry.isFolder) continue;
+        auto written = files.readFile(folder + L"\\" + pack.names[i]);
+        if (!written || written->size() != entry.size || crc32Of(*written) != entry.crc) return false;
+    }
+    return true;
+}
+
+// ---- both forms ----
+
+struct Placing {
+    std::wstring destination;  // the kind's folder
+    std::wstring name;         // the pack's name in it
+    bool replace = false;      // the user agreed to replace the installed one
+    bool existingIsFolder = false;
+};
+
+// Is a pack of that name there? Asks in a window run, refuses in a silent one.
+// Returns false when the install must stop (`outcome` says why).
+bool settleExisting(Platform& platform, const InstallRequest& request, Placing& placing, InstallOutcome& outcome) {
+    auto existing = platform.files.listDirectory(placing.destination + L"\\" + placing.name);
+    if (!existing) return true;
+    placing.existingIsFolder = existing->front().isDirectory;
+    const std::wstring installed = existing->front().name;
+    if (!request.mayAskToReplace) {
+        outcome = refused(format(L"A pack named \"%s\" is already installed in %s.", {installed, placing.destination}));
+        return false;
+    }
+    const std::wstring question = format(kReplaceQuestionFormat, {installed, placing.destination,
+                                                                  asideName(platform.files, placing.destination, installed)});
+    if (platform.desktop.messageBox(question, kReplaceTitle, MessageBoxButtons::YesNo, MessageBoxIcon::Question) !=
+        MessageBoxAnswer::Yes) {
+        outcome.declined = true;
+        return false;
+    }
+    placing.name = installed;  // the new pack takes the name as it stands
+    placing.replace = true;
+    return true;
+}
+
+// Moves the installed pack aside; its path, or none when it could not be moved.
+std::optional<std::wstring> moveAside(FileSystem& files, const Placing& placing) {
+    const std::wstring from = placing.destination + L"\\" + placing.name;
+    const std::wstring to = placing.destination + L"\\" + asideName(files, placing.destination, placing.name);
+    const bool moved = placing.existingIsFolder ? files.moveFolderNoReplace(from, to) : files.moveFileNoReplace(from, to);
+    return moved ? std::optional<std::wstring>(to) : std::nullopt;
+}
+
+void moveBack(FileSystem& files, const Placing& placing, const std::wstring& aside) {
+    const std::wstring to = placing.destination + L"\\" + placing.name;
+    if (placing.existingIsFolder) files.moveFolderNoReplace(aside, to);
+    else files.moveFileNoReplace(aside, to);
+}
+
+std::wstring notWritten(const std::wstring& destination) {
+    return format(L"It could not be written into %s; nothing was left there.", {destination});
+}
+
+InstallOutcome installSkinArchive(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
+                                  const std::string& bytes) {
+    FileSystem& files = platform.files;
+    Placing placing{trillianDir + folderOfKind(PackKind::Skin), fileNameOf(request.archive)};
+    if (auto why = unusableName(placing.name, PackKind::Skin, false)) return refused(*why);
+    if (placing.destination.size() + 1 + placing.name.size() > kMostPathChars)
+        return refused(L"Its path in the installation would be 260 characters or longer.");
+    InstallOutcome outcome;
+    if (!settleExisting(platform, request, placing, outcome)) return outcome;
+    createDirectoryChain(files, placing.destination);
+    clearLeftovers(files, placing.destination);
+    std::optional<std::wstring> aside;
+    if (placing.replace && !(aside = moveAside(files, placing))) return refused(notWritten(placing.destination));
+    const std::wstring target = placing.destination + L"\\" + placing.name;
+    if (!placeFile(files, target, bytes, Placement::KeepExisting)) {
+        if (aside) moveBack(files, placing, *aside);
+        return refused(notWritten(placing.destination));
+    }
+    outcome.installed = InstalledPack{PackKind::Skin, target, withoutExtension(placing.name),
+                                      aside ? std::optional<std::wstring>(target) : std::nullopt};
+    return outcome;
+}
+
+InstallOutcome installZippedPack(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
+                                 const std::string& bytes) {
+    FileSystem& files = platform.files;
+    const ArchiveDirectory directory = readArchiveDirectory(bytes);
+    if (directory.fault != ArchiveFault::None) return refused(archiveRefusal(directory));
+    std::wstring refusal;
+    auto pack = findPack(directory, fileNameOf(request.archive), refusal);
+    if (!pack) return refused(refusal);
+    auto description = unpackEntry(bytes, *pack->description);
+    if (!description) return refused(format(L"It is damaged (\"%s\").", {pack->description->name}));
+    TextFileReader reader(*description);
+    std::wstring displayText = reader.readLine(kDescLineBuffer).value_or(L"");
+    std::wstring line2 = reader.readLine(kDescLineBuffer).value_or(L"");
+    removeTrailingLineFeed(displayText);
+    removeTrailingLineFeed(line2);
+    auto kind = decideKind(line2, request.row, refusal);
+    if (!kind) return refused(refusal);
+    if (auto why = unusableName(pack->folderName, *kind)) return refused(*why);
+
+    Placing placing{trillianDir + folderOfKind(*kind), pack->folderName};
+    // The temporary folder's name may be longer than the pack's: both must fit.
+    const std::size_t longestFolder =
+        placing.destination.size() + 1 + std::max<std::size_t>(placing.name.size(), 4 + 4);
+    for (const std::wstring& name : pack->names)
+        if (longestFolder + 1 + name.size() > kMostPathChars)
+            return refused(format(L"It holds the unsafe entry \"%s\": its path in the installation would be 260 "
+                                  L"characters or longer.",
+                                  {name}));
+
+    InstallOutcome outcome;
+    if (!settleExisting(platform, request, placing, outcome)) return outcome;
+    createDirectoryChain(files, placing.destination);
+    clearInstallLeftovers(files, placing.destination);
+    auto folder = makeInstallFolder(files, placing.destination);
+    if (!folder) return refused(notWritten(placing.destination));
+    refusal = notWritten(placing.destination);
+    if (!unpackInto(files, bytes, *pack, *folder, refusal)) {
+        removeTree(files, *folder);
+        return refused(refusal);
+    }
+    std::optional<std::wstring> aside;
+    const std::wstring target = placing.destination + L"\\" + placing.name;
+    if ((placing.replace && !(aside = moveAside(files, placing))) || !files.moveFolderNoReplace(*folder, target)) {
+        if (aside) moveBack(files, placing, *aside);
+        removeTree(files, *folder);
+        return refused(notWritten(placing.destination));
+    }
+    outcome.installed = InstalledPack{*kind, target, displayText,
+                                      aside ? std::optional<std::wstring>(target) : std::nullopt};
+    return outcome;
+}
+
+}  // namespace
+
+InstallOutcome installPack(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request) {
+    auto bytes = platform.files.readFile(request.archive);
+    if (!bytes) return refused(L"The file cannot be read.");
+    if (isSkinArchive(fileNameOf(request.archive))) return installSkinArchive(platform, trillianDir, request, *bytes);
+    return installZippedPack(platform, trillianDir, request, *bytes);
+}
+
+std::optional<PackKind> rowNamedBy(const std::wstring& text) {
+    if (text.size() < 2) return std::nullopt;
+    for (const KindFolder& k : kKindFolders)
+        if (startsWithNoCase(k.word, text)) return k.kind;
+    return std::nullopt;
+}
+
+void reportRefusedInstall(Desktop& desktop, const std::wstring& archive, const std::wstring& refusal) {
+    desktop.messageBox(format(kInstallRefusedFormat, {archive, refusal}), kErrorTitle, MessageBoxButtons::Ok,
+                       MessageBoxIcon::Information);
+}
+
+}  // namespace swaplin

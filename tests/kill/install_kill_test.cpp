@@ -1,0 +1,216 @@
+// The install kill test: silent runs with /install of an icon pack of
+// eighty files, killed with SIGKILL at random moments. After each kill the
+// pack must be either not there at all or there whole (every file with its
+// bytes), never listed half unpacked, nothing may lie outside the icons
+// folder's pack and temporary folders, and the next install must finish the
+// job and clear what the killed one left.
+//
+//   install_kill_test [--runs N] [--seed S]
+//
+// Prints its counts; exits with 1 when a partial pack was found.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "catalogue/pack_scan.h"
+#include "platform/host/host_platform.h"
+#include "support/installation.h"
+#include "support/pe_image.h"
+#include "support/recording_view.h"
+#include "support/zip_builder.h"
+#include "ui/main_controller.h"
+
+namespace {
+
+using namespace swaplin;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The pack's files by their path inside the pack folder.
+std::map<std::string, std::string> packFiles() {
+    std::map<std::string, std::string> files;
+    files["desc.txt"] = "Glass Icons\nClear icons\n";
+    std::mt19937 random(7);
+    for (int i = 0; i < 80; ++i) {
+        std::string bytes;
+        for (int k = 0; k < 6000; ++k) bytes += static_cast<char>('a' + random() % 20);
+        files["img/set" + std::to_string(i % 10) + "/icon" + std::to_string(i) + ".png"] = bytes;
+    }
+    return files;
+}
+
+void layOut(const std::string& root, const std::map<std::string, std::string>& pack) {
+    testing::InstallationBuilder(root + "/Trillian", L"C:\\Trillian")
+        .apply("client 3.1.0.0\n"
+               "pack icons|Flat|Flat\\n\n"
+               "pack emoticons|Smileys|Smileys\\nEmoticons\\n\n"
+               "dtd <!ENTITY ICONS SYSTEM \"../../stixe/icons/Flat/main.xml\">\\r\\n\n"
+               "profile Alice|Alice|C:\\Trillian\\skins\\Whistler\\\n"
+               "active 0\n");
+    fs::create_directories(root + "/Trillian/addons/Swaplin");
+    std::ofstream(root + "/Trillian/addons/Swaplin/swaplin.exe", std::ios::binary)
+        << testing::makePeImage({kProgramMajor, kProgramMinor, kProgramThird, kProgramFourth});
+    std::vector<testing::ZipItem> items;
+    for (const auto& [name, bytes] : pack) {
+        testing::ZipItem item;
+        item.name = "Glass/" + name;
+        item.bytes = bytes;
+        item.deflate = true;
+        items.push_back(item);
+    }
+    fs::create_directories(root + "/Downloads");
+    std::ofstream(root + "/Downloads/Glass.zip", std::ios::binary) << testing::makeZip(items);
+}
+
+// The whole silent run with /install, as swaplin.exe does it; in a child process.
+[[noreturn]] void silentInstall(const std::string& root) {
+    host::HostPlatform host;
+    host.files.mapDrive(L'C', root);
+    host.files.setCurrentDirectoryUnchecked(L"C:\\Trillian");
+    host.process.modulePathText = L"C:\\Trillian\\addons\\Swaplin\\swaplin.exe";
+    AppState state;
+    state.selfPath = host.process.modulePathText;
+    state.silent = 1;
+    state.installArchive = L"C:\\Downloads\\Glass.zip";
+    state.installRow = L"icons";
+    testing::RecordingView view;
+    MainController controller(host.platform, state, view);
+    controller.initialise();
+    std::_Exit(controller.closed() && state.exitCode == ExitCode::Done ? 0 : 3);
+}
+
+int runChild(const std::string& root, long killAfterMicros) {
+    pid_t child = ::fork();
+    if (child == 0) silentInstall(root);
+    if (killAfterMicros >= 0) {
+        const auto until = Clock::now() + std::chrono::microseconds(killAfterMicros);
+        while (Clock::now() < until) {
+            int status = 0;
+            if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The Icons list as the scan makes it.
+std::vector<std::wstring> listedIcons(const std::string& root) {
+    host::HostPlatform host;
+    host.files.mapDrive(L'C', root);
+    AppState state;
+    state.trillianDir = L"C:\\Trillian";
+    Catalogue catalogue;
+    scanPacks(host.platform, state, catalogue);
+    std::vector<std::wstring> texts;
+    for (const PackEntry& entry : catalogue.list(PackKind::Icons).entries()) texts.push_back(entry.displayText);
+    return texts;
+}
+
+bool packIsWhole(const fs::path& folder, const std::map<std::string, std::string>& pack) {
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_directory()) continue;
+        const std::string relative = entry.path().string().substr(folder.string().size() + 1);
+        auto expected = pack.find(relative);
+        if (expected == pack.end() || slurp(entry.path()) != expected->second) return false;
+        ++files;
+    }
+    return files == pack.size();
+}
+
+std::size_t leftoverFolders(const fs::path& icons) {
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(icons))
+        if (entry.path().filename().string().rfind(".SWi", 0) == 0) ++count;
+    return count;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 100;
+    unsigned seed = static_cast<unsigned>(std::random_device{}());
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string option = argv[i];
+        if (option == "--runs") runs = std::atoi(argv[i + 1]);
+        else if (option == "--seed") seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
+    }
+    char pattern[] = "/tmp/swaplin-install-kill-XXXXXX";
+    const std::string root = ::mkdtemp(pattern);
+    const auto pack = packFiles();
+    layOut(root, pack);
+    const fs::path icons = root + "/Trillian/stixe/icons", installed = icons / "Glass";
+
+    std::vector<double> durations;
+    for (int i = 0; i < 3; ++i) {
+        fs::remove_all(installed);
+        const auto start = Clock::now();
+        if (runChild(root, -1) != 0 || !packIsWhole(installed, pack)) {
+            std::fprintf(stderr, "install_kill_test: an uninterrupted install failed\n");
+            return 2;
+        }
+        durations.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    std::sort(durations.begin(), durations.end());
+    const double runMicros = durations[durations.size() / 2];
+
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> moment(0.0, 1.1 * runMicros);
+    int absent = 0, whole = 0, partial = 0, leftovers = 0, finished = 0;
+    for (int run = 0; run < runs; ++run) {
+        fs::remove_all(installed);
+        runChild(root, static_cast<long>(moment(random)));
+        const auto listed = listedIcons(root);
+        const bool isListed = std::find(listed.begin(), listed.end(), L"Glass Icons") != listed.end();
+        bool bad = false;
+        if (fs::exists(installed)) {
+            if (packIsWhole(installed, pack) && isListed) ++whole;
+            else bad = true, std::fprintf(stderr, "run %d: a partial pack under its name\n", run);
+        } else if (isListed) {
+            bad = true, std::fprintf(stderr, "run %d: a pack listed without its folder\n", run);
+        } else {
+            ++absent;
+        }
+        for (const auto& entry : fs::directory_iterator(icons)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "Flat" && name != "Glass" && name.rfind(".SWi", 0) != 0)
+                bad = true, std::fprintf(stderr, "run %d: %s left in the icons folder\n", run, name.c_str());
+        }
+        if (leftoverFolders(icons) > 0) ++leftovers;
+        // The next install finishes the job and clears what the killed one left.
+        fs::remove_all(installed);
+        if (runChild(root, -1) == 0 && packIsWhole(installed, pack) && leftoverFolders(icons) == 0)
+            ++finished;
+        else
+            bad = true, std::fprintf(stderr, "run %d: the next install did not finish the job\n", run);
+        if (bad) ++partial;
+    }
+    fs::remove_all(root);
+
+    std::printf("install kill test: %d runs (seed %u, an install takes %.0f us, kills at 0 to %.0f us)\n", runs,
+                seed, runMicros, 1.1 * runMicros);
+    std::printf("  pack absent / whole:            %d / %d\n", absent, whole);
+    std::printf("  runs that left a .SWi folder:   %d\n", leftovers);
+    std::printf("  finished by the next install:   %d\n", finished);
+    std::printf("  partial or stray:               %d\n", partial);
+    return partial == 0 ? 0 : 1;
+}

@@ -1,0 +1,37 @@
+// Zip archives written byte by byte for the tests: each entry says how it
+// is packed and, where a test needs a lie, what its records claim.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace swaplin::testing {
+
+struct ZipItem {
+    std::string name;  // the name's bytes as stored
+    std::string bytes;
+    bool deflate = false;
+    std::uint16_t flags = 0;  // 0x0800: the name is UTF-8; 0x0001: encrypted
+    std::uint16_t madeBy = 0x0314;  // Unix, zip 2.0
+    std::uint32_t externalAttributes = 0100644u << 16;
+    std::optional<std::uint16_t> method;  // in place of stored or deflate
+    std::optional<std::uint32_t> claimedCrc;
+    std::optional<std::uint32_t> claimedSize;
+    std::optional<std::string> localName;  // a local header that names another entry
+};
+
+// A folder entry ("name/").
+ZipItem zipFolder(const std::string& name);
+// A symbolic link entry pointing at `target`.
+ZipItem zipLink(const std::string& name, const std::string& target);
+
+// The whole archive: local headers with their data, the central directory,
+// the end record. `entryCountOverride` puts another count into the end record.
+std::string makeZip(const std::vector<ZipItem>& items, std::optional<std::uint16_t> entryCountOverride = {});
+
+// Raw deflate of bytes (what an entry of method 8 holds).
+std::string deflateRaw(const std::string& bytes);
+
+}  // namespace swaplin::testing

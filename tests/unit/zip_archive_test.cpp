@@ -1,0 +1,189 @@
+// The zip reader on archives written byte by byte: the names it decodes,
+// the bytes it unpacks, and every archive it must refuse with its reason.
+#include <gtest/gtest.h>
+
+#include "install/zip_archive.h"
+#include "support/zip_builder.h"
+
+namespace swaplin::testing {
+namespace {
+
+ZipItem file(const std::string& name, const std::string& bytes, bool deflate = false) {
+    ZipItem item;
+    item.name = name;
+    item.bytes = bytes;
+    item.deflate = deflate;
+    return item;
+}
+
+TEST(ZipArchive, NamesAreDecodedAsTheEntrysFlagSays) {
+    ZipItem utf8 = file("Caf\xc3\xa9/\xd0\x96.txt", "z");
+    utf8.flags = 0x0800;
+    const std::string archive = makeZip({
+        file("Caf\x82/r\x94sti.txt", "cp437"),  // code page 437: é and ö
+        utf8,
+        file("a\\b.txt", "a backslash separates too"),
+        zipFolder("empty"),
+    });
+    const ArchiveDirectory directory = readArchiveDirectory(archive);
+    ASSERT_EQ(directory.fault, ArchiveFault::None) << std::string(directory.detail.begin(), directory.detail.end());
+    ASSERT_EQ(directory.entries.size(), 4u);
+    EXPECT_EQ(directory.entries[0].name, L"Caf\u00e9\\r\u00f6sti.txt");
+    EXPECT_EQ(directory.entries[1].name, L"Caf\u00e9\\\u0416.txt");
+    EXPECT_EQ(directory.entries[2].name, L"a\\b.txt");
+    EXPECT_EQ(directory.entries[3].name, L"empty");
+    EXPECT_TRUE(directory.entries[3].isFolder);
+    EXPECT_FALSE(directory.entries[0].isFolder);
+}
+
+TEST(ZipArchive, StoredAndDeflatedEntriesUnpackToTheirBytes) {
+    std::string big;
+    for (int i = 0; i < 100000; ++i) big += static_cast<char>('a' + i % 7);
+    const std::string archive = makeZip({file("stored", "plain bytes"), file("packed", big, true), file("none", "", true)});
+    const ArchiveDirectory directory = readArchiveDirectory(archive);
+    ASSERT_EQ(directory.fault, ArchiveFault::None);
+    EXPECT_EQ(unpackEntry(archive, directory.entries[0]), std::optional<std::string>("plain bytes"));
+    EXPECT_EQ(unpackEntry(archive, directory.entries[1]), std::optional<std::string>(big));
+    EXPECT_LT(directory.entries[1].packedSize, big.size() / 10);
+    EXPECT_EQ(unpackEntry(archive, directory.entries[2]), std::optional<std::string>(""));
+}
+
+TEST(ZipArchive, AnEntryThatIsNotWhatItClaimsDoesNotUnpack) {
+    const std::string data(5000, 'x');
+    struct Case {
+        const char* what;
+        ZipItem item;
+    } cases[] = {
+        {"a wrong CRC", [&] { ZipItem i = file("a", data, true); i.claimedCrc = 1; return i; }()},
+        // Inflating stops at the declared size: more bytes in the stream are a fault, not a bigger file.
+        {"a stream longer than declared", [&] { ZipItem i = file("a", data, true); i.claimedSize = 100; return i; }()},
+        {"a stream shorter than declared", [&] { ZipItem i = file("a", data, true); i.claimedSize = 6000; return i; }()},
+        {"no deflate stream", [&] { ZipItem i = file("a", data); i.method = 8; return i; }()},
+    };
+    for (const Case& c : cases) {
+        const std::string archive = makeZip({c.item});
+        const ArchiveDirectory directory = readArchiveDirectory(archive);
+        ASSERT_EQ(directory.fault, ArchiveFault::None) << c.what;
+        EXPECT_EQ(unpackEntry(archive, directory.entries[0]), std::nullopt) << c.what;
+    }
+}
+
+TEST(ZipArchive, RefusesTheWholeArchiveForOneBadEntry) {
+    const ZipItem good = file("pack/desc.txt", "Pack\nEmoticons\n");
+    auto with = [](ZipItem item, auto change) { change(item); return item; };
+    struct Case {
+        const char* what;
+        std::vector<ZipItem> items;
+        ArchiveFault fault;
+        std::wstring detail;
+    } cases[] = {
+        {"an absolute path", {good, file("/etc/passwd", "x")}, ArchiveFault::UnsafeEntry, L"/etc/passwd"},
+        {"a backslash root", {good, file("\\windows\\x", "x")}, ArchiveFault::UnsafeEntry, L"\\windows\\x"},
+        {"a UNC prefix", {good, file("\\\\server\\share\\x", "x")}, ArchiveFault::UnsafeEntry, L"\\\\server\\share\\x"},
+        {"a drive letter", {good, file("C:/x.txt", "x")}, ArchiveFault::UnsafeEntry, L"C:/x.txt"},
+        {"a drive-relative name", {good, file("C:x.txt", "x")}, ArchiveFault::UnsafeEntry, L"C:x.txt"},
+        {"a parent component", {good, file("pack/../../x", "x")}, ArchiveFault::UnsafeEntry, L"pack/../../x"},
+        {"a parent through a backslash", {good, file("pack\\..\\x", "x")}, ArchiveFault::UnsafeEntry, L"pack\\..\\x"},
+        {"a current-folder component", {good, file("pack/./x", "x")}, ArchiveFault::UnsafeEntry, L"pack/./x"},
+        {"an empty component", {good, file("pack//x", "x")}, ArchiveFault::UnsafeEntry, L"pack//x"},
+        {"an alternate stream", {good, file("pack/a.txt:hidden", "x")}, ArchiveFault::UnsafeEntry, L"pack/a.txt:hidden"},
+        {"a device name", {good, file("pack/CON", "x")}, ArchiveFault::UnsafeEntry, L"pack/CON"},
+        {"a device name with extension", {good, file("pack/nul.txt", "x")}, ArchiveFault::UnsafeEntry, L"pack/nul.txt"},
+        {"a device name as a folder", {good, file("pack/Com7/x", "x")}, ArchiveFault::UnsafeEntry, L"pack/Com7/x"},
+        {"a printer port", {good, file("pack/lpt1.log", "x")}, ArchiveFault::UnsafeEntry, L"pack/lpt1.log"},
+        {"a device name and a blank", {good, file("pack/aux .txt", "x")}, ArchiveFault::UnsafeEntry, L"pack/aux .txt"},
+        {"a trailing dot", {good, file("pack/x.", "x")}, ArchiveFault::UnsafeEntry, L"pack/x."},
+        {"a folder ending in a blank", {good, file("pack /x", "x")}, ArchiveFault::UnsafeEntry, L"pack /x"},
+        {"a control character", {good, file("pack/a\tb", "x")}, ArchiveFault::UnsafeEntry, L"pack/a\tb"},
+        {"a wildcard", {good, file("pack/a*b", "x")}, ArchiveFault::UnsafeEntry, L"pack/a*b"},
+        {"an empty name", {good, file("", "x")}, ArchiveFault::UnsafeEntry, L""},
+        {"a symbolic link", {good, zipLink("pack/link", "/etc")}, ArchiveFault::UnsafeEntry, L"pack/link"},
+        {"a reparse point", {good, with(file("pack/j", ""), [](ZipItem& i) { i.madeBy = 0x0014; i.externalAttributes = 0x410; })},
+         ArchiveFault::UnsafeEntry, L"pack/j"},
+        {"the same name twice", {good, file("pack/a.txt", "1"), file("pack/a.txt", "2")}, ArchiveFault::UnsafeEntry,
+         L"pack/a.txt"},
+        {"the same name in another case", {good, file("pack/Read.txt", "1"), file("PACK/READ.TXT", "2")},
+         ArchiveFault::UnsafeEntry, L"PACK/READ.TXT"},
+        {"accented letters in another case", {good, with(file("pack/\xc3\xa9t\xc3\xa9", "1"), [](ZipItem& i) { i.flags = 0x800; }),
+                                               with(file("pack/\xc3\x89T\xc3\x89", "2"), [](ZipItem& i) { i.flags = 0x800; })},
+         ArchiveFault::UnsafeEntry, L"pack/\u00c9T\u00c9"},
+        {"a file and a folder of one name", {good, file("pack/x", "1"), file("pack/X/y", "2")}, ArchiveFault::UnsafeEntry,
+         L"pack/X/y"},
+        {"a folder entry after a file of its name", {good, file("pack/x", "1"), zipFolder("pack/x")},
+         ArchiveFault::UnsafeEntry, L"pack/x/"},
+        {"broken UTF-8", {good, with(file("pack/\xc3(", "x"), [](ZipItem& i) { i.flags = 0x800; })},
+         ArchiveFault::UnsafeEntry, L"pack/\u251c("},
+        {"a character beyond the plane Windows names hold in one unit",
+         {good, with(file("pack/\xf0\x9f\x98\x80", "x"), [](ZipItem& i) { i.flags = 0x800; })},
+         ArchiveFault::UnsafeEntry, L"pack/\u2261\u0192\u00ff\u00c7"},
+        {"an encrypted entry", {good, with(file("pack/a", "x"), [](ZipItem& i) { i.flags = 1; })}, ArchiveFault::Encrypted,
+         L"pack/a"},
+        {"an AES entry", {good, with(file("pack/a", "x"), [](ZipItem& i) { i.method = 99; })}, ArchiveFault::Encrypted,
+         L"pack/a"},
+        {"another method", {good, with(file("pack/a", "x"), [](ZipItem& i) { i.method = 12; })}, ArchiveFault::Unsupported,
+         L"pack/a"},
+        {"a stored entry of two sizes", {good, with(file("pack/a", "x"), [](ZipItem& i) { i.claimedSize = 2; })},
+         ArchiveFault::Damaged, L"pack/a"},
+        {"a local header of another name", {good, with(file("pack/a", "x"), [](ZipItem& i) { i.localName = "pack/b"; })},
+         ArchiveFault::Damaged, L"pack/a"},
+        {"more than 256 MiB declared", {good, with(file("pack/a", "x", true), [](ZipItem& i) { i.claimedSize = 0x10000001; })},
+         ArchiveFault::TooLarge, L""},
+        {"sizes of the zip64 format", {good, with(file("pack/a", "x", true), [](ZipItem& i) { i.claimedSize = 0xFFFFFFFF; })},
+         ArchiveFault::Damaged, L"the zip64 format"},
+    };
+    for (const Case& c : cases) {
+        const ArchiveDirectory directory = readArchiveDirectory(makeZip(c.items));
+        EXPECT_EQ(directory.fault, c.fault) << c.what;
+        EXPECT_EQ(directory.detail, c.detail) << c.what;
+        EXPECT_TRUE(directory.entries.empty()) << c.what;
+    }
+}
+
+TEST(ZipArchive, LimitsAreCheckedBeforeAnythingIsRead) {
+    // The end record's count alone decides: no entry is looked at.
+    EXPECT_EQ(readArchiveDirectory(makeZip({file("a", "x")}, 10001)).fault, ArchiveFault::TooLarge);
+    std::vector<ZipItem> many;
+    for (int i = 0; i < 10000; ++i) many.push_back(file("f" + std::to_string(i), ""));
+    EXPECT_EQ(readArchiveDirectory(makeZip(many)).fault, ArchiveFault::None);
+    // Declared sizes add up: 256 MiB in all is the most.
+    auto sized = [](const char* name, std::uint32_t size) {
+        ZipItem item = file(name, "x", true);
+        item.claimedSize = size;
+        return item;
+    };
+    EXPECT_EQ(readArchiveDirectory(makeZip({sized("a", 128u << 20), sized("b", 128u << 20)})).fault, ArchiveFault::None);
+    EXPECT_EQ(readArchiveDirectory(makeZip({sized("a", 128u << 20), sized("b", (128u << 20) + 1)})).fault,
+              ArchiveFault::TooLarge);
+}
+
+TEST(ZipArchive, DamagedContainersAreRefused) {
+    const std::string good = makeZip({file("desc.txt", "Pack\n")});
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"no bytes", ""},
+        {"not a zip", "PK but nothing more, and no directory record at all"},
+        {"cut before its end record", good.substr(0, good.size() - 1)},
+        {"cut before its directory", good.substr(0, 30) + good.substr(good.size() - 22)},
+        {"a directory that points beyond", [&] { std::string b = good; b[b.size() - 6] = '\x7f'; return b; }()},
+        {"a local header that points beyond", [&] {
+             std::string b = good;
+             b[b.size() - 22 - 54 + 42 + 1] = '\x40';  // the directory record's local offset, second byte
+             return b;
+         }()},
+        {"a second disk", [&] { std::string b = good; b[b.size() - 18] = 1; return b; }()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(readArchiveDirectory(c.bytes).fault, ArchiveFault::Damaged) << c.what;
+}
+
+TEST(ZipArchive, OrdinaryNamesAndTheirFolding) {
+    for (const wchar_t* name : {L"desc.txt", L"CONSOLE", L"COM0", L"COM10", L"lpt", L"a.b c", L"\u00e9t\u00e9", L".hidden"})
+        EXPECT_TRUE(isOrdinaryName(name)) << std::wstring(name).size();
+    for (const wchar_t* name : {L"", L".", L"..", L"a:b", L"PRN", L"prn.txt", L"Com1", L"x ", L"a|b", L"a\"b", L"a\x7f"})
+        EXPECT_FALSE(isOrdinaryName(name)) << std::wstring(name).size();
+    EXPECT_EQ(foldName(L"Caf\u00e9 \u0436\u0451\u03c9"), L"CAF\u00c9 \u0416\u0401\u03a9");
+}
+
+}  // namespace
+}  // namespace swaplin::testing
