@@ -2,7 +2,7 @@
 // rewrite rebuilds it. Everything the rewrite does not switch must survive it
 // unchanged, what it switches must name the selected pack, comments must stay
 // balanced (support/dtd_invariants.h), and a second rewrite of the rewritten
-// file with the same selection must give the same bytes.
+// file with the same selection must give the same bytes, on every input.
 // Input: the selected packs' folder names, one a line, in the order
 // emoticons, sounds, icons, interface (an empty line selects nothing in
 // that row); a byte 0; the DTD's bytes.
@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "app/text_file.h"
-#include "apply/dtd_items.h"
 #include "apply/dtd_rewriter.h"
 #include "catalogue/dtd_reader.h"
 #include "scratch.h"
@@ -84,18 +83,6 @@ bool changesByRule(const SelectedPacks& packs, const std::string& once) {
            once.compare(once.size() - appendedIcons.size(), appendedIcons.size(), appendedIcons) == 0;
 }
 
-// A fault that is known and not mended yet, so that the run goes on looking
-// for others: in a file that holds an unfinished declaration ("<!ENTITY"
-// whose "<" of the next markup came before its ">"), dropping a loader line
-// after it lets it run on to a ">" on a later line, and the next rewrite
-// reads a declaration there. Such a file is malformed to the client too.
-bool knownOpenFault(const std::string& dtd) {
-    for (const DtdLine& line : splitDtdLines(decodeClientDtd(dtd)))
-        for (const DtdItem& item : line.items)
-            if (item.kind == DtdItem::Kind::Text && item.text.find(L"<!ENTITY") != std::wstring::npos) return true;
-    return false;
-}
-
 // The first line in which two rewrites differ, from each.
 std::pair<std::wstring, std::wstring> firstDifference(const std::string& a, const std::string& b) {
     std::size_t at = 0;
@@ -131,14 +118,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         packPath(names[3], L"interface")};
     const std::string once = rebuildClientDtd(files, state, packs, dtd);
     readAll(once);
-    // Files that show the open fault are still rewritten above, for the sanitizers.
-    if (knownOpenFault(dtd)) return 0;
     if (const auto faults = testing::checkDtdRewrite(dtd, once, switchedRows(packs, *state.trillianDir));
         !faults.empty())
         fuzzing::broken("what the rewrite does not switch survives it", {}, widenLatin1(faults.front()));
-    const std::string twice = rebuildClientDtd(files, state, packs, once);
-    if (twice != once && !changesByRule(packs, once)) {
-        const auto [first, second] = firstDifference(once, twice);
+    // A second rewrite with the same selection changes nothing; where the
+    // first appended the default icon line, the second switches it and the
+    // third changes nothing.
+    std::string settled = once;
+    std::string again = rebuildClientDtd(files, state, packs, settled);
+    if (again != settled && changesByRule(packs, settled)) {
+        // Everything before the default icon line's entity stays.
+        const std::size_t kept = settled.rfind("\r\n\t<!ENTITY ICONS") + 2;
+        if (again.compare(0, kept, settled, 0, kept) != 0) {
+            const auto [first, second] = firstDifference(settled, again);
+            fuzzing::broken("a second rewrite switches only the default icon line", first, second);
+        }
+        settled = again;
+        again = rebuildClientDtd(files, state, packs, settled);
+    }
+    if (again != settled) {
+        const auto [first, second] = firstDifference(settled, again);
         fuzzing::broken("a second rewrite with the same selection changes nothing", first, second);
     }
     return 0;

@@ -1,5 +1,7 @@
 #include "apply/dtd_items.h"
 
+#include <set>
+
 #include "app/text.h"
 
 namespace swaplin {
@@ -16,8 +18,10 @@ bool isNameChar(wchar_t c) {
            c == L'-' || c == L'.' || c == L':' || c > 0x7F;
 }
 
-// One past the ">" that closes the declaration starting at `at`, or npos.
-std::size_t declarationEnd(const std::wstring& text, std::size_t at) {
+// One past the ">" that closes the declaration starting at `at`, or npos;
+// `stop` is then where the "<" that ends it unfinished stands, if one does.
+std::size_t declarationEnd(const std::wstring& text, std::size_t at, std::size_t& stop) {
+    stop = npos;
     wchar_t quote = 0;
     for (std::size_t i = at + 8; i < text.size(); ++i) {
         wchar_t c = text[i];
@@ -29,6 +33,7 @@ std::size_t declarationEnd(const std::wstring& text, std::size_t at) {
         } else if (c == L'>') {
             return i + 1;
         } else if (c == L'<') {
+            stop = i;
             return npos;
         }
     }
@@ -98,6 +103,10 @@ std::vector<DtdLine> splitDtdLines(const std::wstring& text) {
         if (line.items.empty() || line.items.back().kind != DtdItem::Kind::Text) line.items.push_back({});
         line.items.back().text += c;
     };
+    // Where a "<" ended an unfinished declaration: the markup that begins
+    // there keeps what it ended from being a declaration.
+    std::set<std::size_t> unfinishedEnds;
+    auto endsUnfinished = [&](std::size_t at) { return unfinishedEnds.count(at) != 0; };
     std::size_t i = 0;
     while (i < text.size()) {
         wchar_t c = text[i];
@@ -108,10 +117,10 @@ std::vector<DtdLine> splitDtdLines(const std::wstring& text) {
         } else if (startsAt(text, i, L"<!--")) {
             std::size_t close = text.find(L"-->", i + 4);
             std::size_t end = close == npos ? text.size() : close + 3;
-            line.items.push_back({DtdItem::Kind::Comment, text.substr(i, end - i), L"", false});
+            line.items.push_back({DtdItem::Kind::Comment, text.substr(i, end - i), L"", false, endsUnfinished(i)});
             i = end;
-        } else if (std::size_t end; startsAt(text, i, L"<!ENTITY") && (end = declarationEnd(text, i)) != npos) {
-            DtdItem item{DtdItem::Kind::Declaration, text.substr(i, end - i), L"", false};
+        } else if (std::size_t end, stop = npos; startsAt(text, i, L"<!ENTITY") && (end = declarationEnd(text, i, stop)) != npos) {
+            DtdItem item{DtdItem::Kind::Declaration, text.substr(i, end - i), L"", false, endsUnfinished(i)};
             readDeclaredName(item);
             line.items.push_back(std::move(item));
             i = end;
@@ -119,6 +128,8 @@ std::vector<DtdLine> splitDtdLines(const std::wstring& text) {
             line.items.push_back({DtdItem::Kind::Reference, text.substr(i, end - i), text.substr(i + 1, end - i - 2), true});
             i = end;
         } else {
+            // An unfinished declaration is plain text, read on from its next character.
+            if (stop != npos) unfinishedEnds.insert(stop);
             addText(c);
             ++i;
         }

@@ -17,6 +17,10 @@ struct DtdItem {
     std::wstring text;       // as in the file, with '\n' for every line end
     std::wstring name;       // the entity declared or referenced
     bool parameter = false;  // a declaration of a parameter entity ("<!ENTITY % name")
+    // The "<" this comment or declaration begins with is what keeps an
+    // unfinished declaration before it from being one: without this item,
+    // that "<!ENTITY" would run on to a later ">".
+    bool endsUnfinished = false;
 };
 
 // One line of the file: its items up to the line end that closes it.
@@ -29,9 +33,9 @@ struct DtdLine {
 
 // The lines of text decoded by decodeClientDtd (app/text_file.h). A comment runs from "<!--" to the next "-->"
 // (or to the end of the text); a declaration from "<!ENTITY" to the first
-// ">" outside quotes, and is plain text when a "<" or the end of the text
-// comes first, or a line ends inside a quoted value; a reference is "%",
-// a name and ";".
+// ">" outside quotes, and is plain text (an unfinished declaration) when a
+// "<" or the end of the text comes first, or a line ends inside a quoted
+// value; a reference is "%", a name and ";".
 std::vector<DtdLine> splitDtdLines(const std::wstring& text);
 
 // The pack rows whose entities the rewrite switches.

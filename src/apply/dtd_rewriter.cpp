@@ -13,6 +13,7 @@ namespace {
 constexpr std::size_t npos = std::wstring::npos;
 
 const wchar_t kGeneratedMarker[] = L"Generated via Trillian Pro.";
+const wchar_t kUnfinishedEnd[] = L"<!-- -->\n";
 
 // A value that the 8-bit, double-quoted entity value can hold.
 bool fitsQuotedValue(const std::wstring& value) {
@@ -70,11 +71,12 @@ bool isHeaderLine(const DtdLine& line) {
     return comment && !contains(comment->text, L"\n") && contains(comment->text, kGeneratedMarker);
 }
 
-// The rewritten text ends inside a comment that is never closed: the file's
-// last comment is open, and it is not the client's header line, which gives
-// way to the program's, closed.
-bool endsInOpenComment(const std::vector<DtdLine>& lines) {
-    if (lines.empty() || lines.back().items.empty() || isHeaderLine(lines.back())) return false;
+// The rewritten text ends inside a comment that is never closed. Asked of
+// what the rewrite wrote, not of what it read: the client's header comment
+// left open gives way to the program's, closed.
+bool endsInOpenComment(const std::string& written) {
+    const std::vector<DtdLine> lines = splitDtdLines(decodeClientDtd(written));
+    if (lines.empty() || lines.back().items.empty()) return false;
     const DtdItem& last = lines.back().items.back();
     const std::wstring& text = last.text;
     return last.kind == DtdItem::Kind::Comment && (text.size() < 7 || text.compare(text.size() - 3, 3, L"-->") != 0);
@@ -103,13 +105,26 @@ public:
         for (const DtdLine& line : lines) handle(line);
         // A comment left open would take the default icons line in: it would
         // declare nothing, and every later rewrite would add it once more.
-        if (!iconsLineWritten_ && state_.clientVersion.major() > 2 && !endsInOpenComment(lines))
+        if (!iconsLineWritten_ && state_.clientVersion.major() > 2 && !endsInOpenComment(out_.bytes()))
             write(formatDtdLine(DtdFormat::D1));
         return out_.bytes();
     }
 
 private:
-    void write(const std::wstring& text) { out_.write(text); }
+    void write(const std::wstring& text) {
+        if (unfinishedOpen_) {
+            // Blanks change nothing for the unfinished declaration; markup
+            // that begins with "<" ends it as the dropped markup did.
+            const std::size_t first = text.find_first_not_of(L" \t\n\v\f\r");
+            if (first == npos) {
+                out_.write(text);
+                return;
+            }
+            if (text[first] != L'<') out_.write(kUnfinishedEnd);
+            unfinishedOpen_ = false;
+        }
+        out_.write(text);
+    }
 
     bool switched(DtdRow row) const { return relative_[static_cast<std::size_t>(row)].has_value(); }
 
@@ -166,16 +181,36 @@ private:
                 // joins into markup it was not ("<!ENTI%stixeICONdtd;TY").
                 if (!isBlank(kept.text())) writeKept(kept, L"\n");
                 kept.items.clear();
-                if (role->main) writeRowLines(*role);
+                if (role->main)
+                    writeRowLines(*role);
+                else
+                    keepUnfinishedEnded(item);
                 afterCompanion = !role->main;
                 continue;
             }
             // The comment the rewrite itself put after a companion's loader.
-            if (afterCompanion && item.kind == DtdItem::Kind::Comment && item.text == kCompanionComment) continue;
+            if (afterCompanion && item.kind == DtdItem::Kind::Comment && item.text == kCompanionComment) {
+                if (item.endsUnfinished) {
+                    if (!isBlank(kept.text())) writeKept(kept, L"\n");
+                    kept.items.clear();
+                    keepUnfinishedEnded(item);
+                }
+                continue;
+            }
             if (item.kind != DtdItem::Kind::Text) afterCompanion = false;
             kept.items.push_back(item);
         }
         if (!isBlank(kept.text())) writeKept(kept, ending);
+    }
+
+    // An unfinished declaration before markup that the rewrite drops was
+    // ended by that markup's "<": without it, the declaration would run on
+    // to a ">" further on, and the next rewrite would read a declaration
+    // there. Unless what the rewrite writes next begins with "<" itself (the
+    // row's lines, another declaration) or nothing follows, an empty comment
+    // on a line of its own takes the dropped markup's place.
+    void keepUnfinishedEnded(const DtdItem& dropped) {
+        if (dropped.endsUnfinished) unfinishedOpen_ = true;
     }
 
     // A line that switches nothing, or a part of one that does, which the
@@ -195,6 +230,7 @@ private:
     std::optional<std::wstring> relative_[4];
     TextFileWriter out_;
     bool iconsLineWritten_ = false;
+    bool unfinishedOpen_ = false;  // an unfinished declaration lost what ended it
 };
 
 }  // namespace

@@ -97,6 +97,38 @@ TEST_F(RewriteTwice, FoundByFuzzing) {
               "\r\n\t<!ENTITY ICONS\t\t\tSYSTEM\t\"../../stixe/icons/Default/main.xml\">\r\n");
     EXPECT_EQ(rebuild(rebuild(once)), rebuild(once));
 
+    // A declaration left unfinished by the "<" of a loader that the rewrite
+    // drops stays unfinished: read again, it must not run on to the ">" of
+    // the next line and declare Sounds there.
+    packs = {std::nullopt, pack(L"plugins\\Chimes"), pack(L"icons\\Neon"), std::nullopt};
+    once = rebuild("<!ENTITY Sounds x\n<!ENTITY % stixeICONdtd SYSTEM \"a\">\n\"b\">\n");
+    EXPECT_EQ(once, "<!ENTITY Sounds x\r\n<!-- -->\r\n\"b\">\r\n"
+                    "\r\n\t<!ENTITY ICONS\t\t\tSYSTEM\t\"../../stixe/icons/Default/main.xml\">\r\n");
+    EXPECT_EQ(rebuild(rebuild(once)), rebuild(once));
+    EXPECT_EQ(rebuild(once).find("<!ENTITY Sounds SYSTEM"), std::string::npos) << rebuild(once);
+    // ... and one that the rewrite's own icon lines end, whose first line is
+    // a loader the next rewrite drops and writes anew.
+    once = rebuild("<!ENTITY Sounds SYSTEM \"z\"<!ENTITY ICONS \"after\">\n");
+    EXPECT_EQ(once, "<!ENTITY Sounds SYSTEM \"z\"\r\n"
+                    "\t<!ENTITY % stixeICONdtd SYSTEM \"../../stixe/icons/Neon/main.dtd\">%stixeICONdtd;\r\n"
+                    "\t<!ENTITY ICONS SYSTEM \"../../stixe/icons/Neon/main.xml\">\r\n"
+                    "\t<!ENTITY % stixeICONdtddefault SYSTEM \"../../stixe/elements/IconpackEntities.dtd\">"
+                    "%stixeICONdtddefault;\r\n");
+    EXPECT_EQ(rebuild(once), once);
+
+    // The client's header comment left open at the end, after a loader that
+    // the rewrite drops, gives way to the program's, closed: the default
+    // icons line goes after it at once, not at the next rewrite.
+    packs = {pack(L"plugins\\Yellow"), pack(L"plugins\\Chimes"), std::nullopt, pack(L"interface\\Slim")};
+    const std::string header = "<!-- Generated via The Swaplin / Trillian Pro.  This file may be overwritten -->\r\n";
+    const std::string defaultIcons = "\r\n\t<!ENTITY ICONS\t\t\tSYSTEM\t\"../../stixe/icons/Default/main.xml\">\r\n";
+    once = rebuild("<!-- Generated via Trillian Pro. -->\n"
+                   "<!% IStENTITY % stixeICONdtd SYSTEM \"a\">%stixmICONdtd;t SYSTEM \"b\">"
+                   "%stixeSOUNDdtd; <!-- Generated via Trillian Pro. \xe9t;");
+    EXPECT_EQ(once, header + "<!% IStENTITY % stixeICONdtd SYSTEM \"a\">%stixmICONdtd;t SYSTEM \"b\">\r\n" + header +
+                        defaultIcons);
+    EXPECT_EQ(rebuild(once), once);
+
     // An unterminated last line declaring a pack is switched like any other.
     packs = {std::nullopt, pack(L"plugins\\Chimes"), std::nullopt, std::nullopt};
     once = rebuild("<!ENTITY ICONS \"i\">\n<!ENTITY Sounds SYSTEM \"s\">");

@@ -243,6 +243,24 @@ TEST_F(Rebuild, OddLayoutsLoseNothing) {
          "<!ENTITY Sounds \"x\"><!-- Generated via Trillian Pro. -->\n",
          "<!-- Generated via The Swaplin / Trillian Pro.  This file may be overwritten -->\r\n" + sounds +
              "<!-- Generated via The Swaplin / Trillian Pro.  This file may be overwritten -->\r\n"},
+        // An unfinished declaration was ended by the "<" of a loader that
+        // the rewrite drops: an empty comment ends it in the loader's place,
+        // so that it does not run on to the ">" of a later line.
+        {"an unfinished declaration before a dropped loader",
+         "<!ENTITY Sounds x\n<!ENTITY % stixeICONdtd SYSTEM \"a\">\n\"b\">\n",
+         "<!ENTITY Sounds x\r\n<!-- -->\r\n\"b\">\r\n"},
+        {"... and the loader's comment on the same line",
+         "<!ENTITY A x %stixeSOUNDdtd; <!-- like stixeICONdtd below --> 'b'>\n",
+         "<!ENTITY A x \r\n<!-- -->\r\n 'b'>\r\n"},
+        // ... but not where what follows begins with "<" itself, nor at the end.
+        {"... followed by a declaration", "<!ENTITY A x\n<!ENTITY % stixeICONdtd SYSTEM \"a\">\n<!ENTITY B \"b\">\n",
+         "<!ENTITY A x\r\n<!ENTITY B \"b\">\r\n"},
+        {"... followed by a switched declaration",
+         "<!ENTITY A x\n<!ENTITY % stixeSOUNDdtd SYSTEM \"a\">\n\n<!ENTITY Sounds \"b\">\n",
+         "<!ENTITY A x\r\n\r\n" + sounds},
+        {"... at the end", "<!ENTITY A x\n<!ENTITY % stixeICONdtd SYSTEM \"a\">", "<!ENTITY A x\r\n"},
+        {"a loader that ended nothing", "<!ENTITY A \"a\">\n<!ENTITY % stixeICONdtd SYSTEM \"a\">\n\"b\">\n",
+         "<!ENTITY A \"a\">\r\n\"b\">\r\n"},
         {"a reference to a main entity stays", "<!ENTITY % ISt SYSTEM \"s\">%ISt;\n",
          "\t<!ENTITY % ISt\t\t\tSYSTEM \t\"../../stixe/interface/Slim/settings.ini\">\r\n%ISt;\r\n"},
     };
