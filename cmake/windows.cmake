@@ -13,7 +13,7 @@ set(SWAPLIN_WINDOW_SOURCES src/win32/main.cpp src/win32/main_dialog.cpp src/win3
 add_executable(swaplin WIN32 ${SWAPLIN_WINDOW_SOURCES} res/swaplin.rc)
 # windres reads these through the script; a change to them rebuilds it.
 set_source_files_properties(res/swaplin.rc PROPERTIES OBJECT_DEPENDS
-    "${CMAKE_SOURCE_DIR}/res/banner.bmp;${CMAKE_SOURCE_DIR}/res/swaplin.ico;${CMAKE_SOURCE_DIR}/res/swaplin.manifest")
+    "${CMAKE_SOURCE_DIR}/res/banner.bmp;${CMAKE_SOURCE_DIR}/res/banner80.bmp;${CMAKE_SOURCE_DIR}/res/banner96.bmp;${CMAKE_SOURCE_DIR}/res/banner128.bmp;${CMAKE_SOURCE_DIR}/res/swaplin.ico;${CMAKE_SOURCE_DIR}/res/swaplin.manifest")
 target_link_libraries(swaplin PRIVATE swaplin_win32)
 target_link_options(swaplin PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
 

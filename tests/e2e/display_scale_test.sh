@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The window at 100, 125, 150 and 200 % (96, 120, 144 and 192 dots per
+# inch): the white band reaches below the subtitle, and the banner picture
+# has its size and place, drawn from the artwork made for that size. At 100 %
+# the window is, pixel for pixel, the README's picture.
+#
+# The resolution is a setting of the Wine prefix, so the test works on a copy
+# of it and leaves the shared prefix as it was.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/status_window.sh"
+cp -a "$WINEPREFIX" "$work/prefix"
+export WINEPREFIX="$work/prefix"
+start_display
+
+res="$e2e_here/../../res"
+inst="$work/inst"
+make_standard_installation "$inst"
+
+# How many pixels of the screenshot's rectangle X Y W H are white.
+white_count() {
+    convert "$work/shot.png" -crop "$3x$4+$1+$2" +repage -format %c histogram:info:- |
+        awk '$0 ~ /#FFFFFF / { sub(":", "", $1); n += $1 } END { print n + 0 }'
+}
+is() { [ "$1" = "$2" ] || { echo "  got $1, expected $2" >&2; return 1; }; }
+differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+
+# dpi, band height, picture's x and y, picture's size, the artwork drawn for it
+while read -r dpi band at size artwork; do
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    wineserver -w
+    unset client_w
+    if ! open_status_window "$inst" || ! sleep 1 || ! read_geometry 1200 1201; then
+        check "the window shows at $dpi DPI" false
+        continue
+    fi
+    xdotool mousemove 0 767  # no hover, no tip
+    sleep 0.5
+    import -window root "$work/shot.png"
+    read -r _ sub_y _ sub_h _ <<<"$rect_1201"
+    below_subtitle=$((sub_y + sub_h - client_y))  # the first row under the subtitle control
+    right=$((at + size))                           # the first column right of the picture
+
+    check "$dpi DPI: the subtitle ends above the band's last row" test "$below_subtitle" -lt "$band"
+    check "$dpi DPI: the left column is white from the top down the band" \
+        is "$(white_count "$client_x" "$client_y" 1 "$band")" "$band"
+    check "$dpi DPI: so is the column right of the picture" \
+        is "$(white_count $((client_x + right)) "$client_y" 1 "$band")" "$band"
+    check "$dpi DPI: and the right column" \
+        is "$(white_count $((client_x + client_w - 1)) "$client_y" 1 "$band")" "$band"
+    check "$dpi DPI: every row from below the subtitle to the band's end is white, right of the picture" \
+        is "$(white_count $((client_x + right)) $((client_y + below_subtitle)) $((client_w - right)) \
+            $((band - below_subtitle)))" $(((client_w - right) * (band - below_subtitle)))
+    check "$dpi DPI: the band ends after $band rows" \
+        is "$(white_count "$client_x" $((client_y + band)) "$client_w" 1)" 0
+
+    convert "$work/shot.png" -crop "${size}x${size}+$((client_x + at))+$((client_y + at))" +repage "$work/picture.png"
+    convert "$work/shot.png" -crop "${size}x${size}+$((client_x + at - 1))+$((client_y + at - 1))" +repage \
+        "$work/beside.png"
+    check "$dpi DPI: the picture at ($at, $at) is $artwork, pixel for pixel" \
+        is "$(differing "$work/picture.png" "$res/$artwork")" 0
+    check "$dpi DPI: and not a pixel up and left of there" test "$(differing "$work/beside.png" "$res/$artwork")" != 0
+
+    if [ "$dpi" = 96 ]; then
+        convert "$work/shot.png" -crop "${client_w}x${client_h}+${client_x}+${client_y}" +repage "$work/window.png"
+        check "96 DPI: the window is the README's picture, pixel for pixel" \
+            is "$(differing "$work/window.png" "$e2e_here/../../docs/window.png")" 0
+    fi
+
+    wineserver -k  # the copy's programs only: this window
+    wait "$status_window_pid" 2>/dev/null || true
+done <<'EOF'
+96 65 1 64 banner.bmp
+120 81 1 80 banner80.bmp
+144 98 2 96 banner96.bmp
+192 130 2 128 banner128.bmp
+EOF
+
+finish
