@@ -29,8 +29,13 @@ while read -r dpi band at size artwork; do
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
     wineserver -w
     unset client_w
-    if ! open_status_window "$inst" || ! sleep 1 || ! read_geometry 1200 1201; then
+    if ! open_status_window "$inst"; then
         check "the window shows at $dpi DPI" false
+        continue
+    fi
+    sleep 1  # let it paint
+    if ! read_geometry 1200 1201 2007; then
+        check "the window's geometry can be read at $dpi DPI" false
         continue
     fi
     xdotool mousemove 0 767  # no hover, no tip
@@ -61,9 +66,14 @@ while read -r dpi band at size artwork; do
     check "$dpi DPI: and not a pixel up and left of there" test "$(differing "$work/beside.png" "$res/$artwork")" != 0
 
     if [ "$dpi" = 96 ]; then
-        convert "$work/shot.png" -crop "${client_w}x${client_h}+${client_x}+${client_y}" +repage "$work/window.png"
-        check "96 DPI: the window is the README's picture, pixel for pixel" \
-            is "$(differing "$work/window.png" "$e2e_here/../../docs/window.png")" 0
+        # The Icons row is drawn at random: its list is left out on both sides.
+        read -r ix iy iw ih _ <<<"$rect_2007"
+        random_list="rectangle $((ix - client_x)),$((iy - client_y)) $((ix - client_x + iw - 1)),$((iy - client_y + ih - 1))"
+        convert "$work/shot.png" -crop "${client_w}x${client_h}+${client_x}+${client_y}" +repage \
+            -fill black -draw "$random_list" "$work/window.png"
+        convert "$e2e_here/../../docs/window.png" -fill black -draw "$random_list" "$work/readme.png"
+        check "96 DPI: the window is the README's picture, pixel for pixel (but the random row's list)" \
+            is "$(differing "$work/window.png" "$work/readme.png")" 0
     fi
 
     wineserver -k  # the copy's programs only: this window
