@@ -31,11 +31,13 @@ while read -r dpi band at size artwork; do
     unset client_w
     if ! open_status_window "$inst"; then
         check "the window shows at $dpi DPI" false
+        wineserver -k
         continue
     fi
     sleep 1  # let it paint
     if ! read_geometry 1200 1201 2007; then
         check "the window's geometry can be read at $dpi DPI" false
+        wineserver -k
         continue
     fi
     xdotool mousemove 0 767  # no hover, no tip
