@@ -2,7 +2,8 @@
 # The window at 100, 125, 150 and 200 % (96, 120, 144 and 192 dots per
 # inch): the white band reaches below the subtitle, and the banner picture
 # has its size and place, drawn from the artwork made for that size. At 100 %
-# the window is, pixel for pixel, the README's picture.
+# the window is, pixel for pixel, the README's picture. The icon has the
+# images Windows asks for at those scales.
 #
 # The resolution is a setting of the Wine prefix, so the test works on a copy
 # of it and leaves the shared prefix as it was.
@@ -86,5 +87,17 @@ done <<'EOF'
 144 98 2 96 banner96.bmp
 192 130 2 128 banner128.bmp
 EOF
+
+# The program file's icon has an image for each size Windows asks for at these
+# scales, and Windows, reading it, picks that image for that size; the one of
+# 256 pixels is a PNG image, as Windows expects.
+icon=$(probe icons "$(winpath "$SWAPLIN_EXE")" 1101 || true)
+for size in 16 20 24 32 40 48 64 256; do
+    check "the icon's $size-pixel image is the one picked for $size pixels" grep -qx "picks $size $size" <<<"$icon"
+done
+for size in 20 40 64; do
+    check "the icon's $size-pixel image has 32 bits" grep -qx "image $size $size 32 dib" <<<"$icon"
+done
+check "the icon's 256-pixel image is PNG" grep -qx "image 256 256 32 png" <<<"$icon"
 
 finish
