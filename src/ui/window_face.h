@@ -69,10 +69,9 @@ struct BannerLayout {
 };
 
 // The layout at `dpi` dots per inch (one that is not positive counts as 96):
-// every pixel value of the band times dpi / 96, rounded, the band's height at
-// least down to the picture's bottom edge; the artwork of the
-// picture's size, else the smallest larger one, else (beyond the largest
-// drawing) the largest.
+// every pixel value of the band times dpi / 96, rounded, the band reaching at
+// least to the picture's bottom edge; the artwork of the picture's size, else
+// the smallest larger one, else (beyond the largest drawing) the largest.
 BannerLayout bannerLayout(int dpi);
 
 // What a static text or group box is drawn with when the program colours it.

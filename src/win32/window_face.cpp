@@ -97,7 +97,8 @@ void WindowFace::paintBannerBand(HWND dialog) const {
         if (size.bmWidth == layout_.pictureSize && size.bmHeight == layout_.pictureSize) {
             ::BitBlt(dc, layout_.pictureX, layout_.pictureY, size.bmWidth, size.bmHeight, memory, 0, 0, SRCCOPY);
         } else {
-            // A resolution between the drawn sizes: the next larger drawing, averaged down.
+            // A resolution with no drawing of its own: the nearest larger
+            // drawing (past the largest, the largest), scaled smoothly.
             const int previousMode = ::SetStretchBltMode(dc, HALFTONE);
             POINT previousOrigin{};
             ::SetBrushOrgEx(dc, 0, 0, &previousOrigin);
