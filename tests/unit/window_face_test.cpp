@@ -1,6 +1,7 @@
 // The window's face and tooltips as the dialog's logic decides them: colours
 // by control and status, the one colour brush, the title's cursor, the tip
-// texts, and the pictures, font and hook that set-up makes and close releases.
+// texts, the banner's band and picture at each resolution, and the pictures,
+// font and hook that set-up makes and close releases.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,7 +88,7 @@ TEST(WindowFace, BannerGrowsWithTheResolutionFromArtworkDrawnForIt) {
         {144, 98, 2, 96, 1103, 96},    // 150 %: 97.5 and 1.5 round up
         {192, 130, 2, 128, 1104, 128}, // 200 %
         {168, 114, 2, 112, 1104, 128}, // 175 %: no drawing of 112, the 128 one scaled down
-        {145, 99, 2, 97, 1104, 128},   // 97.9 rounds to 98, but the picture reaches row 99
+        {145, 99, 2, 97, 1104, 128},   // the band's 97.9 rounds to 98, the picture's 2 + 97 to 99
         {72, 49, 1, 48, 1100, 64},     // below 100 %: the 64 one scaled down
         {240, 163, 3, 160, 1104, 128}, // 250 %: beyond the largest drawing, the largest
         {0, 65, 1, 64, 1100, 64},      // no answer from the system: 100 %
