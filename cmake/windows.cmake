@@ -18,9 +18,17 @@ set(SWAPLIN_WINDOW_SOURCES src/win32/main.cpp src/win32/main_dialog.cpp src/win3
 add_executable(swaplin WIN32 ${SWAPLIN_WINDOW_SOURCES} res/swaplin.rc)
 # windres reads these through the script; a change to them rebuilds it.
 set_source_files_properties(res/swaplin.rc PROPERTIES OBJECT_DEPENDS
-    "${CMAKE_SOURCE_DIR}/res/banner.bmp;${CMAKE_SOURCE_DIR}/res/swaplin.ico;${CMAKE_SOURCE_DIR}/res/swaplin.manifest")
+    "${CMAKE_SOURCE_DIR}/res/banner.bmp;${CMAKE_SOURCE_DIR}/res/banner80.bmp;${CMAKE_SOURCE_DIR}/res/banner96.bmp;${CMAKE_SOURCE_DIR}/res/banner128.bmp;${CMAKE_SOURCE_DIR}/res/swaplin.ico;${CMAKE_SOURCE_DIR}/res/swaplin.manifest")
 target_link_libraries(swaplin PRIVATE swaplin_win32)
 target_link_options(swaplin PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
+# The program as it ships has no debug sections (its resources, version and
+# manifest stay); the image as linked, with them, is kept beside it for
+# debugging: a debugger loads swaplin.unstripped.exe for a swaplin.exe of the
+# same build, the addresses being the same.
+add_custom_command(TARGET swaplin POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:swaplin> $<TARGET_FILE_DIR:swaplin>/swaplin.unstripped.exe
+    COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE:swaplin>
+    VERBATIM)
 
 # GoogleTest from Debian's sources, built with the cross compiler.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)

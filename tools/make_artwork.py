@@ -2,9 +2,11 @@
 """Draws the program's artwork from simple shapes and writes it into res/:
 
 - banner.bmp: the 64 x 64 banner picture, 24 bits per pixel, uncompressed,
-  on white like the band it sits on;
-- swaplin.ico: the program's icon, 16, 24 and 32 pixels in 256 colours and
-  48 pixels in 32 bits with alpha.
+  on white like the band it sits on; banner80.bmp, banner96.bmp and
+  banner128.bmp the same picture for screens at 125, 150 and 200 %;
+- swaplin.ico: the program's icon, 16, 24 and 32 pixels in 256 colours,
+  48, 20, 40 and 64 pixels in 32 bits with alpha, and 256 pixels as a PNG
+  image (the form Windows expects at that size).
 
 The picture is two overlapping packs, blue behind and orange in front, with
 two arrows turning between them: one pack swapped for another. It is drawn
@@ -16,6 +18,7 @@ import math
 import os
 import struct
 import sys
+import zlib
 
 CANVAS = 64.0
 BLUE = (38, 92, 204)
@@ -117,10 +120,13 @@ def padded(row_bytes):
     return row_bytes + b"\0" * (-len(row_bytes) % 4)
 
 
-def banner_bmp():
-    rows = render(64)
+BANNER_SIZES = {64: "banner.bmp", 80: "banner80.bmp", 96: "banner96.bmp", 128: "banner128.bmp"}
+
+
+def banner_bmp(size):
+    rows = render(size)
     pixels = b"".join(padded(b"".join(bytes(on_white(p)[::-1]) for p in row)) for row in reversed(rows))
-    info = struct.pack("<IiiHHIIiiII", 40, 64, 64, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    info = struct.pack("<IiiHHIIiiII", 40, size, size, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
     header = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(pixels), 0, 0, 14 + len(info))
     return header + info + pixels
 
@@ -185,24 +191,42 @@ def icon_image_32bit(size):
     return info + pixels + mask, 32
 
 
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def icon_image_png(size):
+    """A PNG image, 8-bit RGBA: Windows takes icons of 256 pixels in this form."""
+    rows = render(size)
+    raw = b"".join(b"\0" + b"".join(bytes((r, g, b, round(a * 255))) for r, g, b, a in row) for row in rows)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    image = (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", zlib.compress(raw, 9)) +
+             png_chunk(b"IEND", b""))
+    return image, 32
+
+
 def icon_file():
     small = (16, 24, 32)
     colours = palette(small)
     images = [(size,) + icon_image_8bit(size, colours) for size in small] + [(48,) + icon_image_32bit(48)]
+    # The sizes Windows asks for at 125, 150 and 200 % and in large views.
+    images += [(size,) + icon_image_32bit(size) for size in (20, 40, 64)] + [(256,) + icon_image_png(256)]
     header = struct.pack("<HHH", 0, 1, len(images))
     offset = len(header) + 16 * len(images)
     entries = b""
     data = b""
     for size, image, bits in images:
-        entries += struct.pack("<BBBBHHII", size, size, 0, 0, 1, bits, len(image), offset + len(data))
+        side = size % 256  # 0 stands for 256
+        entries += struct.pack("<BBBBHHII", side, side, 0, 0, 1, bits, len(image), offset + len(data))
         data += image
     return header + entries + data
 
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "res")
-    with open(os.path.join(out, "banner.bmp"), "wb") as f:
-        f.write(banner_bmp())
+    for size, name in BANNER_SIZES.items():
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(banner_bmp(size))
     with open(os.path.join(out, "swaplin.ico"), "wb") as f:
         f.write(icon_file())
 

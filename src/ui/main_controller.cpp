@@ -66,7 +66,7 @@ void MainController::initialise() {
 void MainController::setUpWindow() {
     view_.showWindow(state_.silent == 0);
     for (int id : {2507, 2504, 2505, 2508, 2506, control::kWideSize, control::kNarrowSize}) view_.showControl(id, false);
-    view_.loadBanner(kBannerBitmap);
+    view_.loadBanner(bannerLayout(view_.displayDpi()));
     view_.setWindowIcon(kIconGroup);
     view_.setTitleFont(control::kTitle, kTitleFont);
     view_.appendSystemMenuItem(kRestoreMenuItem, kRestoreMenuText);

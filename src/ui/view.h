@@ -49,8 +49,11 @@ public:
     // Destroys the window and ends the dialog's message loop with exit code 0.
     virtual void destroy() = 0;
 
-    // Loads bitmap `bitmapId` as the banner, releasing a banner loaded before.
-    virtual void loadBanner(int bitmapId) = 0;
+    // The window's resolution in dots per inch (96 at 100 %).
+    virtual int displayDpi() = 0;
+    // Loads the layout's artwork as the banner, releasing a banner loaded
+    // before, and paints the band and picture by that layout from then on.
+    virtual void loadBanner(const BannerLayout& layout) = 0;
     // Sets icon group `iconId`, at the system's icon size, as the window's small and big icon.
     virtual void setWindowIcon(int iconId) = 0;
     // Creates the title font at the screen's resolution and gives it to control `id`, redrawing it.

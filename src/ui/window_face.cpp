@@ -1,5 +1,7 @@
 #include "ui/window_face.h"
 
+#include <algorithm>
+
 #include "ui/view.h"
 
 namespace swaplin {
@@ -23,7 +25,34 @@ const StatusColours kStatusColours[] = {
     {RowStatus::Randomized, StaticColours{kBlue, kWhite}},
 };
 
+// A length at 96 dots per inch, at `dpi`, to the nearest pixel.
+int scaled(int pixels, int dpi) {
+    return static_cast<int>((static_cast<long long>(pixels) * dpi + kStandardDpi / 2) / kStandardDpi);
+}
+
+BannerArtwork artworkFor(int pictureSize) {
+    const BannerArtwork* best = nullptr;
+    for (const BannerArtwork& artwork : kBannerArtworks)
+        if (artwork.sizePixels >= pictureSize && (!best || artwork.sizePixels < best->sizePixels)) best = &artwork;
+    if (best) return *best;
+    best = &kBannerArtworks[0];
+    for (const BannerArtwork& artwork : kBannerArtworks)
+        if (artwork.sizePixels > best->sizePixels) best = &artwork;
+    return *best;
+}
+
 }  // namespace
+
+BannerLayout bannerLayout(int dpi) {
+    if (dpi <= 0) dpi = kStandardDpi;
+    const int pictureY = scaled(kBannerBand.pictureY, dpi);
+    const int pictureSize = scaled(kBannerBand.pictureSize, dpi);
+    // Rounded each on its own, the picture's place and size can add up to a
+    // row more than the band's height; the band then takes that row as well.
+    const int height = std::max(scaled(kBannerBand.heightPixels, dpi), pictureY + pictureSize);
+    return {kBannerBand.widthDialogUnits, height, scaled(kBannerBand.pictureX, dpi), pictureY, pictureSize,
+            artworkFor(pictureSize)};
+}
 
 ColourDecision staticColours(const AppState& state, int controlId) {
     if (controlId == control::kTitle || controlId == control::kSubtitle)

@@ -21,8 +21,16 @@ struct Rgb {
 constexpr Rgb kWhite{255, 255, 255};
 
 // Resources of the program file.
-constexpr int kBannerBitmap = 1100;  // 64 x 64, 24 bits per pixel
+constexpr int kBannerBitmap = 1100;  // 64 x 64, 24 bits per pixel: the picture at 100 %
 constexpr int kIconGroup = 1101;     // the window's and the program file's icon
+
+// The banner picture is drawn for several sizes, each a 24-bit bitmap of its
+// own, so that it stays sharp as the screen's resolution grows.
+struct BannerArtwork {
+    int bitmapId;
+    int sizePixels;  // square
+};
+constexpr BannerArtwork kBannerArtworks[] = {{kBannerBitmap, 64}, {1102, 80}, {1103, 96}, {1104, 128}};
 
 // The title's font: its character height in points at the screen's resolution.
 struct FontFace {
@@ -32,16 +40,39 @@ struct FontFace {
 };
 constexpr FontFace kTitleFont{L"Arial Black", 10, 700};
 
-// The band painted behind the title: white, as wide as the dialog (in dialog
-// units) but a fixed number of pixels high, so that the banner picture always
-// fits whatever the screen's resolution; the picture is copied unscaled.
+// The screen's resolution at which a pixel is a pixel (100 %).
+constexpr int kStandardDpi = 96;
+
+// The band painted behind the title, at 96 dots per inch: white, as wide as
+// the dialog (in dialog units) and 65 pixels high, with the 64-pixel picture
+// at (1, 1). At other resolutions the pixel values grow with it.
 struct BannerBand {
     int widthDialogUnits;
     int heightPixels;
     int pictureX;
     int pictureY;
+    int pictureSize;
 };
-constexpr BannerBand kBannerBand{215, 65, 1, 1};
+constexpr BannerBand kBannerBand{215, 65, 1, 1, 64};
+
+// The band and picture at one resolution, in pixels (the width still in
+// dialog units, which grow with the dialog), and the artwork to draw the
+// picture from: drawn unscaled when its size is the picture's, else scaled
+// smoothly to it.
+struct BannerLayout {
+    int widthDialogUnits;
+    int heightPixels;
+    int pictureX;
+    int pictureY;
+    int pictureSize;
+    BannerArtwork artwork;
+};
+
+// The layout at `dpi` dots per inch (one that is not positive counts as 96):
+// every pixel value of the band times dpi / 96, rounded, the band reaching at
+// least to the picture's bottom edge; the artwork of the picture's size, else
+// the smallest larger one, else (beyond the largest drawing) the largest.
+BannerLayout bannerLayout(int dpi);
 
 // What a static text or group box is drawn with when the program colours it.
 struct StaticColours {

@@ -77,7 +77,8 @@ public:
         ::DestroyWindow(dialog_);
         ::PostQuitMessage(0);
     }
-    void loadBanner(int bitmapId) override { face_.loadBanner(dialog_, bitmapId); }
+    int displayDpi() override { return window::displayDpi(dialog_); }
+    void loadBanner(const BannerLayout& layout) override { face_.loadBanner(dialog_, layout); }
     void setWindowIcon(int iconId) override { face_.setWindowIcon(dialog_, iconId); }
     void setTitleFont(int id, const FontFace& font) override { face_.setTitleFont(dialog_, id, font); }
     BrushRef newColourBrush(Rgb colour) override { return reinterpret_cast<BrushRef>(face_.newColourBrush(colour)); }

@@ -11,10 +11,26 @@ HINSTANCE instanceOf(HWND dialog) {
 
 }  // namespace
 
-void WindowFace::loadBanner(HWND dialog, int bitmapId) {
+int displayDpi(HWND window) {
+    // GetDpiForWindow came with Windows 10 (1607); older systems have only the screen's.
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    static const auto dpiForWindow = reinterpret_cast<DpiForWindow>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (dpiForWindow) {
+        const UINT dpi = dpiForWindow(window);
+        if (dpi > 0) return static_cast<int>(dpi);
+    }
+    HDC dc = ::GetDC(window);
+    const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
+    ::ReleaseDC(window, dc);
+    return dpi;
+}
+
+void WindowFace::loadBanner(HWND dialog, const BannerLayout& layout) {
     release(DrawingObject::Banner);
-    banner_ = static_cast<HBITMAP>(
-        ::LoadImageW(instanceOf(dialog), MAKEINTRESOURCEW(bitmapId), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    layout_ = layout;
+    banner_ = static_cast<HBITMAP>(::LoadImageW(instanceOf(dialog), MAKEINTRESOURCEW(layout.artwork.bitmapId),
+                                                IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
 }
 
 void WindowFace::setWindowIcon(HWND dialog, int iconId) {
@@ -66,9 +82,9 @@ void WindowFace::paintBannerBand(HWND dialog) const {
 
     PAINTSTRUCT paint;
     HDC dc = ::BeginPaint(dialog, &paint);
-    RECT band{0, 0, kBannerBand.widthDialogUnits, 0};
+    RECT band{0, 0, layout_.widthDialogUnits, 0};
     ::MapDialogRect(dialog, &band);
-    band.bottom = kBannerBand.heightPixels;  // pixels, whatever the resolution
+    band.bottom = layout_.heightPixels;
     HBRUSH white = ::CreateSolidBrush(colourRef(kWhite));
     ::FillRect(dc, &band, white);
     ::DeleteObject(white);
@@ -78,7 +94,19 @@ void WindowFace::paintBannerBand(HWND dialog) const {
         ::GetObjectW(banner_, sizeof size, &size);
         HDC memory = ::CreateCompatibleDC(dc);
         HGDIOBJ previous = ::SelectObject(memory, banner_);
-        ::BitBlt(dc, kBannerBand.pictureX, kBannerBand.pictureY, size.bmWidth, size.bmHeight, memory, 0, 0, SRCCOPY);
+        if (size.bmWidth == layout_.pictureSize && size.bmHeight == layout_.pictureSize) {
+            ::BitBlt(dc, layout_.pictureX, layout_.pictureY, size.bmWidth, size.bmHeight, memory, 0, 0, SRCCOPY);
+        } else {
+            // A resolution with no drawing of its own: the nearest larger
+            // drawing (past the largest, the largest), scaled smoothly.
+            const int previousMode = ::SetStretchBltMode(dc, HALFTONE);
+            POINT previousOrigin{};
+            ::SetBrushOrgEx(dc, 0, 0, &previousOrigin);
+            ::StretchBlt(dc, layout_.pictureX, layout_.pictureY, layout_.pictureSize, layout_.pictureSize, memory, 0,
+                         0, size.bmWidth, size.bmHeight, SRCCOPY);
+            ::SetBrushOrgEx(dc, previousOrigin.x, previousOrigin.y, nullptr);
+            ::SetStretchBltMode(dc, previousMode);
+        }
         ::SelectObject(memory, previous);
         ::DeleteDC(memory);
     }

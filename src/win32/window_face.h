@@ -13,7 +13,7 @@ namespace swaplin::window {
 
 class WindowFace {
 public:
-    void loadBanner(HWND dialog, int bitmapId);
+    void loadBanner(HWND dialog, const BannerLayout& layout);
     void setWindowIcon(HWND dialog, int iconId);
     void setTitleFont(HWND dialog, int id, const FontFace& font);
     HBRUSH newColourBrush(Rgb colour);
@@ -24,10 +24,16 @@ public:
 
 private:
     HBITMAP banner_ = nullptr;
+    BannerLayout layout_ = bannerLayout(kStandardDpi);
     HFONT titleFont_ = nullptr;
     HBRUSH colourBrush_ = nullptr;
     HWND title_ = nullptr;  // looked up once, when the pointer first comes by
 };
+
+// The window's resolution in dots per inch: the window's own where the system
+// can tell it, else the screen's (the same for a program that, as its
+// manifest says, follows the system's resolution).
+int displayDpi(HWND window);
 
 // WM_CTLCOLORSTATIC: draws the control's text with the colours given.
 void useColours(HDC dc, const StaticColours& colours);

@@ -29,8 +29,10 @@ public:
     }
     void setListSize(PackKind kind, int sizeTemplateId) override { listSizes[kind] = sizeTemplateId; }
     void destroy() override { ++destroyed; }
-    void loadBanner(int bitmapId) override {
-        banner = bitmapId;
+    int displayDpi() override { return dpi; }
+    void loadBanner(const BannerLayout& layout) override {
+        banner = layout.artwork.bitmapId;
+        bannerLayout = layout;
         ++bannersLoaded;
     }
     void setWindowIcon(int iconId) override { windowIcon = iconId; }
@@ -58,6 +60,8 @@ public:
     // Pictures, font and brushes: 0 or nullopt when none lives.
     int banner = 0;
     int bannersLoaded = 0;
+    int dpi = kStandardDpi;                    // what the window's resolution is said to be
+    std::optional<BannerLayout> bannerLayout;  // the layout the banner was last loaded with
     int windowIcon = 0;
     int titleFontControl = 0;
     std::optional<FontFace> titleFont;

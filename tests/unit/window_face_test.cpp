@@ -1,7 +1,10 @@
 // The window's face and tooltips as the dialog's logic decides them: colours
 // by control and status, the one colour brush, the title's cursor, the tip
-// texts, and the pictures, font and hook that set-up makes and close releases.
+// texts, the banner's band and picture at each resolution, and the pictures,
+// font and hook that set-up makes and close releases.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "support/host_fixture.h"
 #include "support/recording_view.h"
@@ -71,6 +74,57 @@ TEST(WindowFace, TitleAreaIsWhiteOtherControlsKeepTheirColours) {
         const ColourDecision decision = staticColours(state, id);
         EXPECT_FALSE(decision.coloured) << id;
         EXPECT_FALSE(decision.colours.has_value()) << id;
+    }
+}
+
+TEST(WindowFace, BannerGrowsWithTheResolutionFromArtworkDrawnForIt) {
+    const struct {
+        int dpi;
+        int bandHeight, pictureXY, pictureSize;
+        int bitmap, bitmapSize;
+    } cases[] = {
+        {96, 65, 1, 64, 1100, 64},     // 100 %: as it always was
+        {120, 81, 1, 80, 1102, 80},    // 125 %: 81.25 and 1.25 round down
+        {144, 98, 2, 96, 1103, 96},    // 150 %: 97.5 and 1.5 round up
+        {192, 130, 2, 128, 1104, 128}, // 200 %
+        {168, 114, 2, 112, 1104, 128}, // 175 %: no drawing of 112, the 128 one scaled down
+        {145, 99, 2, 97, 1104, 128},   // the band's 97.9 rounds to 98, the picture's 2 + 97 to 99
+        {72, 49, 1, 48, 1100, 64},     // below 100 %: the 64 one scaled down
+        {240, 163, 3, 160, 1104, 128}, // 250 %: beyond the largest drawing, the largest
+        {0, 65, 1, 64, 1100, 64},      // no answer from the system: 100 %
+        {-1, 65, 1, 64, 1100, 64},
+    };
+    for (const auto& c : cases) {
+        const BannerLayout layout = bannerLayout(c.dpi);
+        const std::string what = "dpi " + std::to_string(c.dpi);
+        EXPECT_EQ(layout.widthDialogUnits, 215) << what;
+        EXPECT_EQ(layout.heightPixels, c.bandHeight) << what;
+        EXPECT_EQ(layout.pictureX, c.pictureXY) << what;
+        EXPECT_EQ(layout.pictureY, c.pictureXY) << what;
+        EXPECT_EQ(layout.pictureSize, c.pictureSize) << what;
+        EXPECT_EQ(layout.artwork.bitmapId, c.bitmap) << what;
+        EXPECT_EQ(layout.artwork.sizePixels, c.bitmapSize) << what;
+    }
+}
+
+TEST(WindowFace, BannerPictureStaysInsideTheBandAndIsNeverBlownUpWhereADrawingWouldDo) {
+    int largest = 0;
+    for (const BannerArtwork& artwork : kBannerArtworks) largest = std::max(largest, artwork.sizePixels);
+    for (int dpi = 24; dpi <= 480; ++dpi) {
+        const BannerLayout layout = bannerLayout(dpi);
+        EXPECT_LE(layout.pictureY + layout.pictureSize, layout.heightPixels) << dpi;
+        EXPECT_GE(layout.pictureX, 0) << dpi;
+        if (layout.pictureSize <= largest) {
+            EXPECT_GE(layout.artwork.sizePixels, layout.pictureSize) << dpi;
+            // ...and the closest one that is not smaller.
+            for (const BannerArtwork& artwork : kBannerArtworks) {
+                if (artwork.sizePixels >= layout.pictureSize) {
+                    EXPECT_LE(layout.artwork.sizePixels, artwork.sizePixels) << dpi;
+                }
+            }
+        } else {
+            EXPECT_EQ(layout.artwork.sizePixels, largest) << dpi;
+        }
     }
 }
 
@@ -145,6 +199,8 @@ TEST_F(WindowFaceController, SetUpLoadsPicturesAndFontCloseReleasesThem) {
     start();
     EXPECT_EQ(view.banner, 1100);
     EXPECT_EQ(view.bannersLoaded, 1);
+    ASSERT_TRUE(view.bannerLayout.has_value());
+    EXPECT_EQ(view.bannerLayout->heightPixels, 65);
     EXPECT_EQ(view.windowIcon, 1101);
     EXPECT_EQ(view.titleFontControl, 1200);
     ASSERT_TRUE(view.titleFont.has_value());
@@ -164,6 +220,16 @@ TEST_F(WindowFaceController, SetUpLoadsPicturesAndFontCloseReleasesThem) {
     // A colour request that still arrives makes no brush for a closed window.
     EXPECT_EQ(controller->colourRequest(1200).brush, 0u);
     EXPECT_EQ(view.brushesLive, 0);
+}
+
+TEST_F(WindowFaceController, BannerFollowsTheWindowsResolution) {
+    view.dpi = 144;
+    start();
+    EXPECT_EQ(view.banner, 1103);
+    ASSERT_TRUE(view.bannerLayout.has_value());
+    EXPECT_EQ(view.bannerLayout->heightPixels, 98);
+    EXPECT_EQ(view.bannerLayout->pictureSize, 96);
+    EXPECT_EQ(view.bannerLayout->pictureX, 2);
 }
 
 TEST_F(WindowFaceController, SilentRunCreatesTooltipsBeforeItsOk) {
