@@ -67,4 +67,16 @@ bool replaceFirst(std::wstring& text, const std::wstring& what, const std::wstri
     return true;
 }
 
+std::wstring fillFormat(const std::wstring& format, std::initializer_list<std::wstring> values) {
+    std::wstring text;
+    std::size_t next = 0;
+    for (const std::wstring& value : values) {
+        const std::size_t at = format.find(L"%s", next);
+        if (at == std::wstring::npos) break;
+        text.append(format, next, at - next).append(value);
+        next = at + 2;
+    }
+    return text.append(format, next, std::wstring::npos);
+}
+
 }  // namespace swaplin

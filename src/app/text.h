@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace swaplin {
@@ -35,5 +36,9 @@ bool narrowLatin1(const std::wstring& text, std::string& bytes);
 
 // Replaces the first occurrence of `what` in `text` (returns false when absent).
 bool replaceFirst(std::wstring& text, const std::wstring& what, const std::wstring& with);
+
+// `format` with each "%s" replaced by the next value, in one pass: a value
+// that itself holds "%s" is never filled in.
+std::wstring fillFormat(const std::wstring& format, std::initializer_list<std::wstring> values);
 
 }  // namespace swaplin

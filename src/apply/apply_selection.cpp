@@ -59,17 +59,8 @@ void reportUnwritablePacks(Platform& platform, AppState& state, const Catalogue&
         const CategoryList& list = catalogue.list(row.kind);
         const PackEntry* entry = list.entryAt(list.selectedIndex());
         if (!entry || dtdCanHoldPack(entry->path, state)) continue;
-        // One pass over the format, as a name may itself hold "%s".
-        const std::wstring format = kUnwritablePackFormat;
-        const std::wstring values[] = {row.name, entry->displayText, folderName(entry->path), clientDtdPath(state)};
-        std::wstring message;
-        std::size_t next = 0;
-        for (const std::wstring& value : values) {
-            const std::size_t at = format.find(L"%s", next);
-            message += format.substr(next, at - next) + value;
-            next = at + 2;
-        }
-        message += format.substr(next);
+        const std::wstring message = fillFormat(
+            kUnwritablePackFormat, {row.name, entry->displayText, folderName(entry->path), clientDtdPath(state)});
         platform.desktop.messageBox(message, kErrorTitle, MessageBoxButtons::Ok, MessageBoxIcon::Information);
         state.fail(ExitCode::NotWritten);
     }
@@ -78,9 +69,7 @@ void reportUnwritablePacks(Platform& platform, AppState& state, const Catalogue&
 }  // namespace
 
 bool dtdCanHoldPack(const std::wstring& packPath, const AppState& state) {
-    for (wchar_t c : relativePackPath(packPath, state.trillianDir.value_or(std::wstring())))
-        if (static_cast<std::uint32_t>(c) > 0xFF || c == L'"') return false;
-    return true;
+    return fitsQuotedValue(relativePackPath(packPath, state.trillianDir.value_or(std::wstring())));
 }
 
 void applySelection(Platform& platform, AppState& state, const Catalogue& catalogue,

@@ -15,13 +15,6 @@ constexpr std::size_t npos = std::wstring::npos;
 const wchar_t kGeneratedMarker[] = L"Generated via Trillian Pro.";
 const wchar_t kUnfinishedEnd[] = L"<!-- -->\n";
 
-// A value that the 8-bit, double-quoted entity value can hold.
-bool fitsQuotedValue(const std::wstring& value) {
-    for (wchar_t c : value)
-        if (static_cast<std::uint32_t>(c) > 0xFF || c == L'"') return false;
-    return true;
-}
-
 bool contains(const std::wstring& text, const wchar_t* word) { return text.find(word) != npos; }
 
 bool isBlank(const std::wstring& text) {
@@ -242,6 +235,12 @@ std::wstring replaceAll(const std::wstring& source, const std::wstring& search, 
     for (std::size_t at; (at = source.find(search, from)) != npos; from = at + search.size())
         result.append(source, from, at - from).append(replacement);
     return result.append(source, from, npos);
+}
+
+bool fitsQuotedValue(const std::wstring& value) {
+    for (wchar_t c : value)
+        if (static_cast<std::uint32_t>(c) > 0xFF || c == L'"') return false;
+    return true;
 }
 
 std::wstring relativePackPath(const std::wstring& packPath, const std::wstring& trillianDir) {

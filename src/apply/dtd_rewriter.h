@@ -27,6 +27,10 @@ std::wstring replaceAll(const std::wstring& source, const std::wstring& search, 
 // stixe still gets the right value; without it the whole path is taken.
 std::wstring relativePackPath(const std::wstring& packPath, const std::wstring& trillianDir);
 
+// True when the DTD's 8-bit, double-quoted entity value can hold `value`: no
+// character above U+00FF and no double quote.
+bool fitsQuotedValue(const std::wstring& value);
+
 // The new content of the DTD, rebuilt from `original` (its bytes) for the
 // selected packs. A row is switched when it has a selected pack whose path
 // the file can hold: each declaration of its entities gives way to the row's

@@ -39,18 +39,6 @@ const wchar_t* folderOfKind(PackKind kind) {
     return L"";
 }
 
-// The text with each "%s" replaced by the next value.
-std::wstring format(std::wstring text, std::initializer_list<std::wstring> values) {
-    std::size_t from = 0;
-    for (const std::wstring& value : values) {
-        std::size_t at = text.find(L"%s", from);
-        if (at == std::wstring::npos) break;
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return text;
-}
-
 InstallOutcome refused(std::wstring why) {
     InstallOutcome outcome;
     outcome.refusal = std::move(why);
@@ -74,7 +62,7 @@ bool isSkinArchive(const std::wstring& name) {
 // DTD's 8-bit text can hold and that the scan does not pass over (it passes
 // over folders, not archives, named like its own skins folders).
 std::optional<std::wstring> unusableName(const std::wstring& name, PackKind kind, bool isFolder = true) {
-    const std::wstring message = format(L"The client cannot use the name \"%s\".", {name});
+    const std::wstring message = fillFormat(L"The client cannot use the name \"%s\".", {name});
     if (!isOrdinaryName(name) || name[0] == L'.') return message;
     for (wchar_t c : name)
         if (static_cast<std::uint32_t>(c) > 0xFF) return message;
@@ -86,12 +74,12 @@ std::optional<std::wstring> unusableName(const std::wstring& name, PackKind kind
 std::wstring archiveRefusal(const ArchiveDirectory& directory) {
     switch (directory.fault) {
         case ArchiveFault::None: return L"";
-        case ArchiveFault::Damaged: return format(L"It is damaged (%s).", {directory.detail});
+        case ArchiveFault::Damaged: return fillFormat(L"It is damaged (%s).", {directory.detail});
         case ArchiveFault::TooLarge: return L"It is too large: more than 10,000 entries or 256 MiB unpacked.";
-        case ArchiveFault::Encrypted: return format(L"It is encrypted (\"%s\").", {directory.detail});
+        case ArchiveFault::Encrypted: return fillFormat(L"It is encrypted (\"%s\").", {directory.detail});
         case ArchiveFault::Unsupported:
-            return format(L"It is packed with a method other than stored or deflate (\"%s\").", {directory.detail});
-        case ArchiveFault::UnsafeEntry: return format(L"It holds the unsafe entry \"%s\".", {directory.detail});
+            return fillFormat(L"It is packed with a method other than stored or deflate (\"%s\").", {directory.detail});
+        case ArchiveFault::UnsafeEntry: return fillFormat(L"It holds the unsafe entry \"%s\".", {directory.detail});
     }
     return L"";
 }
@@ -192,7 +180,7 @@ std::optional<PackInArchive> findPack(const ArchiveDirectory& directory, const s
             std::wstring list;
             for (std::size_t i = 0; i < candidates.size() && i < 5; ++i) list += (i ? L", " : L"") + candidates[i];
             if (candidates.size() > 5) list += L", ...";
-            refusal = format(L"It is not one pack: %s top folders hold a desc.txt (%s).",
+            refusal = fillFormat(L"It is not one pack: %s top folders hold a desc.txt (%s).",
                              {std::to_wstring(candidates.size()), list});
         }
         return std::nullopt;
@@ -217,7 +205,7 @@ std::optional<PackKind> decideKind(const std::wstring& line2, std::optional<Pack
     if (startsWithNoCase(line2, kSoundsLine)) return PackKind::Sounds;
     if (row == PackKind::Emoticons || row == PackKind::Sounds) {
         const bool emoticons = row == PackKind::Emoticons;
-        refusal = format(L"It is not %s: line 2 of its desc.txt does not begin with \"%s\".",
+        refusal = fillFormat(L"It is not %s: line 2 of its desc.txt does not begin with \"%s\".",
                          {emoticons ? L"an emoticon pack" : L"a sound pack", emoticons ? kEmoticonsLine : kSoundsLine});
         return std::nullopt;
     }
@@ -236,7 +224,7 @@ bool unpackInto(FileSystem& files, const std::string& archive, const PackInArchi
         if (entry.isFolder) continue;
         auto bytes = unpackEntry(archive, entry);
         if (!bytes) {
-            refusal = format(L"It is damaged (\"%s\").", {entry.name});
+            refusal = fillFormat(L"It is damaged (\"%s\").", {entry.name});
             return false;
         }
         if (!files.writeFile(path, *bytes)) return false;
@@ -267,10 +255,10 @@ bool settleExisting(Platform& platform, const InstallRequest& request, Placing& 
     placing.existingIsFolder = existing->front().isDirectory;
     const std::wstring installed = existing->front().name;
     if (!request.mayAskToReplace) {
-        outcome = refused(format(L"A pack named \"%s\" is already installed in %s.", {installed, placing.destination}));
+        outcome = refused(fillFormat(L"A pack named \"%s\" is already installed in %s.", {installed, placing.destination}));
         return false;
     }
-    const std::wstring question = format(kReplaceQuestionFormat, {installed, placing.destination,
+    const std::wstring question = fillFormat(kReplaceQuestionFormat, {installed, placing.destination,
                                                                   asideName(platform.files, placing.destination, installed)});
     if (platform.desktop.messageBox(question, kReplaceTitle, MessageBoxButtons::YesNo, MessageBoxIcon::Question) !=
         MessageBoxAnswer::Yes) {
@@ -297,7 +285,7 @@ void moveBack(FileSystem& files, const Placing& placing, const std::wstring& asi
 }
 
 std::wstring notWritten(const std::wstring& destination) {
-    return format(L"It could not be written into %s; nothing was left there.", {destination});
+    return fillFormat(L"It could not be written into %s; nothing was left there.", {destination});
 }
 
 InstallOutcome installSkinArchive(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
@@ -332,7 +320,7 @@ InstallOutcome installZippedPack(Platform& platform, const std::wstring& trillia
     auto pack = findPack(directory, fileNameOf(request.archive), refusal);
     if (!pack) return refused(refusal);
     auto description = unpackEntry(bytes, *pack->description);
-    if (!description) return refused(format(L"It is damaged (\"%s\").", {pack->description->name}));
+    if (!description) return refused(fillFormat(L"It is damaged (\"%s\").", {pack->description->name}));
     TextFileReader reader(*description);
     std::wstring displayText = reader.readLine(kDescLineBuffer).value_or(L"");
     std::wstring line2 = reader.readLine(kDescLineBuffer).value_or(L"");
@@ -348,7 +336,7 @@ InstallOutcome installZippedPack(Platform& platform, const std::wstring& trillia
         placing.destination.size() + 1 + std::max<std::size_t>(placing.name.size(), 4 + 4);
     for (const std::wstring& name : pack->names)
         if (longestFolder + 1 + name.size() > kMostPathChars)
-            return refused(format(L"It holds the unsafe entry \"%s\": its path in the installation would be 260 "
+            return refused(fillFormat(L"It holds the unsafe entry \"%s\": its path in the installation would be 260 "
                                   L"characters or longer.",
                                   {name}));
 
@@ -392,7 +380,7 @@ std::optional<PackKind> rowNamedBy(const std::wstring& text) {
 }
 
 void reportRefusedInstall(Desktop& desktop, const std::wstring& archive, const std::wstring& refusal) {
-    desktop.messageBox(format(kInstallRefusedFormat, {archive, refusal}), kErrorTitle, MessageBoxButtons::Ok,
+    desktop.messageBox(fillFormat(kInstallRefusedFormat, {archive, refusal}), kErrorTitle, MessageBoxButtons::Ok,
                        MessageBoxIcon::Information);
 }
 

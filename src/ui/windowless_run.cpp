@@ -24,7 +24,8 @@ public:
     void setListSelection(PackKind, int) override {}
     void setListSize(PackKind, int) override {}
     void destroy() override {}
-    void loadBanner(int) override {}
+    int displayDpi() override { return 96; }  // nothing is drawn at any scale
+    void loadBanner(const BannerLayout&) override {}
     void setWindowIcon(int) override {}
     void setTitleFont(int, const FontFace&) override {}
     BrushRef newColourBrush(Rgb) override { return 0; }
