@@ -17,6 +17,14 @@ void put32(std::string& out, std::uint32_t value) {
 
 }  // namespace
 
+ZipItem zipFile(const std::string& name, const std::string& bytes, bool deflate) {
+    ZipItem item;
+    item.name = name;
+    item.bytes = bytes;
+    item.deflate = deflate;
+    return item;
+}
+
 ZipItem zipFolder(const std::string& name) {
     ZipItem item;
     item.name = name + "/";

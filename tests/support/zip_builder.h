@@ -22,6 +22,8 @@ struct ZipItem {
     std::optional<std::string> localName;  // a local header that names another entry
 };
 
+// A file entry holding `bytes`, stored or deflated.
+ZipItem zipFile(const std::string& name, const std::string& bytes, bool deflate = false);
 // A folder entry ("name/").
 ZipItem zipFolder(const std::string& name);
 // A symbolic link entry pointing at `target`.

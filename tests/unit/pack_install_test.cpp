@@ -18,14 +18,6 @@
 namespace swaplin::testing {
 namespace {
 
-ZipItem file(const std::string& name, const std::string& bytes, bool deflate = false) {
-    ZipItem item;
-    item.name = name;
-    item.bytes = bytes;
-    item.deflate = deflate;
-    return item;
-}
-
 ZipItem utf8(ZipItem item) {
     item.flags |= 0x0800;
     return item;
@@ -81,27 +73,27 @@ TEST_F(PackInstall, EachFormLandsWhereTheScanListsIt) {
         std::vector<std::pair<std::wstring, std::string>> files;  // inside the pack, "<folder>" for a folder
     } cases[] = {
         {"desc.txt at the root names the folder after the archive", L"Happy Faces.zip",
-         makeZip({file("desc.txt", "Happy\r\nEmoticons\r\n"), file("main.xml", "<x/>", true)}), std::nullopt,
+         makeZip({zipFile("desc.txt", "Happy\r\nEmoticons\r\n"), zipFile("main.xml", "<x/>", true)}), std::nullopt,
          PackKind::Emoticons, L"C:\\Trillian\\stixe\\plugins\\Happy Faces", L"Happy",
          {{L"desc.txt", "Happy\r\nEmoticons\r\n"}, {L"main.xml", "<x/>"}}},
         {"one top folder keeps its name, nested and empty folders", L"download.zip",
-         makeZip({zipFolder("Birds"), file("Birds/desc.txt", "Birds\nsounds of nature\n"), zipFolder("Birds/wav"),
-                  file("Birds/wav/a/chirp.wav", big, true), zipFolder("Birds/empty")}),
+         makeZip({zipFolder("Birds"), zipFile("Birds/desc.txt", "Birds\nsounds of nature\n"), zipFolder("Birds/wav"),
+                  zipFile("Birds/wav/a/chirp.wav", big, true), zipFolder("Birds/empty")}),
          PackKind::Icons, PackKind::Sounds, L"C:\\Trillian\\stixe\\plugins\\Birds", L"Birds",
          {{L"wav\\a\\chirp.wav", big}, {L"empty", "<folder>"}}},
-        {"an icon pack on the Icons row", L"Neon.zip", makeZip({file("desc.txt", "Neon Icons\nBright\n")}),
+        {"an icon pack on the Icons row", L"Neon.zip", makeZip({zipFile("desc.txt", "Neon Icons\nBright\n")}),
          PackKind::Icons, PackKind::Icons, L"C:\\Trillian\\stixe\\icons\\Neon", L"Neon Icons", {}},
-        {"an interface pack on the Interface row", L"Slim.ZIP", makeZip({file("Slim/DESC.TXT", "Slim\n", true)}),
+        {"an interface pack on the Interface row", L"Slim.ZIP", makeZip({zipFile("Slim/DESC.TXT", "Slim\n", true)}),
          PackKind::Interface, PackKind::Interface, L"C:\\Trillian\\stixe\\interface\\Slim", L"Slim", {}},
         {"a skin folder on the Skin row, code page 437 names", L"x.zip",
-         makeZip({file("Caf\x82/desc.txt", "Caf\xe9 skin\n"), file("Caf\x82/r\x94sti.bmp", "bmp")}),
+         makeZip({zipFile("Caf\x82/desc.txt", "Caf\xe9 skin\n"), zipFile("Caf\x82/r\x94sti.bmp", "bmp")}),
          PackKind::Skin, PackKind::Skin, L"C:\\Trillian\\skins\\Caf\u00e9", L"Caf\u00e9 skin",
          {{L"r\u00f6sti.bmp", "bmp"}}},
         {"UTF-8 names where the flag says so", L"x.zip",
-         makeZip({utf8(file("Gr\xc3\xbcn/desc.txt", "Green\n")), utf8(file("Gr\xc3\xbcn/\xd0\x96.png", "png"))}),
+         makeZip({utf8(zipFile("Gr\xc3\xbcn/desc.txt", "Green\n")), utf8(zipFile("Gr\xc3\xbcn/\xd0\x96.png", "png"))}),
          PackKind::Icons, PackKind::Icons, L"C:\\Trillian\\stixe\\icons\\Gr\u00fcn", L"Green", {{L"\u0416.png", "png"}}},
         {"an emoticon pack goes to plugins wherever it was dropped", L"Wink.zip",
-         makeZip({file("desc.txt", "Wink\nEMOTE pack\n")}), PackKind::Sounds, PackKind::Emoticons,
+         makeZip({zipFile("desc.txt", "Wink\nEMOTE pack\n")}), PackKind::Sounds, PackKind::Emoticons,
          L"C:\\Trillian\\stixe\\plugins\\Wink", L"Wink", {}},
         {"a zipped skin named like the skins folders the scan passes over", L"Skins Pro.tsz", "tsz",
          std::nullopt, PackKind::Skin, L"C:\\Trillian\\skins\\Skins Pro.tsz", L"Skins Pro", {{L"", "tsz"}}},
@@ -135,12 +127,12 @@ TEST_F(PackInstall, EachFormLandsWhereTheScanListsIt) {
 }
 
 TEST_F(PackInstall, RefusalsSayWhyAndLeaveNothingBehind) {
-    const ZipItem desc = file("Pack/desc.txt", "Pack\nEmoticons\n");
-    ZipItem badCrc = file("Pack/main.xml", std::string(3000, 'x'), true);
+    const ZipItem desc = zipFile("Pack/desc.txt", "Pack\nEmoticons\n");
+    ZipItem badCrc = zipFile("Pack/main.xml", std::string(3000, 'x'), true);
     badCrc.claimedCrc = 7;
-    ZipItem encrypted = file("Pack/main.xml", "x");
+    ZipItem encrypted = zipFile("Pack/main.xml", "x");
     encrypted.flags = 1;
-    ZipItem huge = file("Pack/main.xml", "x", true);
+    ZipItem huge = zipFile("Pack/main.xml", "x", true);
     huge.claimedSize = 0x10000001;
     const std::string longName(240, 'n');
     writeFile(L"C:\\Trillian\\skins\\Whistler.tsz", "installed");
@@ -151,45 +143,45 @@ TEST_F(PackInstall, RefusalsSayWhyAndLeaveNothingBehind) {
         std::optional<PackKind> row;
         std::wstring says;
     } cases[] = {
-        {"no desc.txt", L"a.zip", makeZip({file("Pack/readme.txt", "x")}), PackKind::Icons,
+        {"no desc.txt", L"a.zip", makeZip({zipFile("Pack/readme.txt", "x")}), PackKind::Icons,
          L"It is not a pack: there is no desc.txt at its root or in a top folder."},
-        {"a desc.txt two folders down", L"a.zip", makeZip({file("a/Pack/desc.txt", "x\n")}), PackKind::Icons,
+        {"a desc.txt two folders down", L"a.zip", makeZip({zipFile("a/Pack/desc.txt", "x\n")}), PackKind::Icons,
          L"It is not a pack"},
-        {"two candidate packs", L"a.zip", makeZip({file("One/desc.txt", "1\n"), file("Two/desc.txt", "2\n")}),
+        {"two candidate packs", L"a.zip", makeZip({zipFile("One/desc.txt", "1\n"), zipFile("Two/desc.txt", "2\n")}),
          PackKind::Icons, L"It is not one pack: 2 top folders hold a desc.txt (One, Two)."},
-        {"an entry outside the pack", L"a.zip", makeZip({desc, file("Pack/../../evil.txt", "x")}), std::nullopt,
+        {"an entry outside the pack", L"a.zip", makeZip({desc, zipFile("Pack/../../evil.txt", "x")}), std::nullopt,
          L"It holds the unsafe entry \"Pack/../../evil.txt\"."},
-        {"an unsafe entry beside the pack", L"a.zip", makeZip({desc, file("__MACOSX/CON", "x")}), std::nullopt,
+        {"an unsafe entry beside the pack", L"a.zip", makeZip({desc, zipFile("__MACOSX/CON", "x")}), std::nullopt,
          L"It holds the unsafe entry \"__MACOSX/CON\"."},
         {"a symbolic link", L"a.zip", makeZip({desc, zipLink("Pack/etc", "/etc")}), std::nullopt,
          L"It holds the unsafe entry \"Pack/etc\"."},
-        {"a damaged entry after good ones", L"a.zip", makeZip({desc, file("Pack/a.txt", "fine"), badCrc}), std::nullopt,
+        {"a damaged entry after good ones", L"a.zip", makeZip({desc, zipFile("Pack/a.txt", "fine"), badCrc}), std::nullopt,
          L"It is damaged (\"Pack\\main.xml\")."},
-        {"a damaged desc.txt", L"a.zip", [] { ZipItem d = file("desc.txt", "P\nEmoticons\n"); d.claimedCrc = 1; return makeZip({d}); }(),
+        {"a damaged desc.txt", L"a.zip", [] { ZipItem d = zipFile("desc.txt", "P\nEmoticons\n"); d.claimedCrc = 1; return makeZip({d}); }(),
          std::nullopt, L"It is damaged (\"desc.txt\")."},
         {"not a zip at all", L"a.zip", "just some text", std::nullopt, L"It is damaged (no zip directory)."},
         {"encrypted", L"a.zip", makeZip({desc, encrypted}), std::nullopt, L"It is encrypted (\"Pack/main.xml\")."},
         {"too large", L"a.zip", makeZip({desc, huge}), std::nullopt,
          L"It is too large: more than 10,000 entries or 256 MiB unpacked."},
-        {"no row and no kind of its own", L"a.zip", makeZip({file("Pack/desc.txt", "Pack\nIcons of all sorts\n")}),
+        {"no row and no kind of its own", L"a.zip", makeZip({zipFile("Pack/desc.txt", "Pack\nIcons of all sorts\n")}),
          std::nullopt, L"Its kind is unknown: drop it on its row in the window, or name the row with /as."},
-        {"not an emoticon pack on the Emoticons row", L"a.zip", makeZip({file("Pack/desc.txt", "Pack\nIcons\n")}),
+        {"not an emoticon pack on the Emoticons row", L"a.zip", makeZip({zipFile("Pack/desc.txt", "Pack\nIcons\n")}),
          PackKind::Emoticons, L"It is not an emoticon pack: line 2 of its desc.txt does not begin with \"emot\"."},
-        {"not a sound pack on the Sounds row", L"a.zip", makeZip({file("Pack/desc.txt", "Pack\nsound\n")}),
+        {"not a sound pack on the Sounds row", L"a.zip", makeZip({zipFile("Pack/desc.txt", "Pack\nsound\n")}),
          PackKind::Sounds, L"It is not a sound pack: line 2 of its desc.txt does not begin with \"sounds\"."},
         {"a folder name the DTD cannot hold", L"a.zip",
-         makeZip({utf8(file("\xd0\x96/desc.txt", "Zhe\nEmoticons\n"))}), std::nullopt,
+         makeZip({utf8(zipFile("\xd0\x96/desc.txt", "Zhe\nEmoticons\n"))}), std::nullopt,
          L"The client cannot use the name \"\u0416\"."},
-        {"an archive name the DTD cannot hold", L"\u0416.zip", makeZip({file("desc.txt", "Zhe\nEmoticons\n")}),
+        {"an archive name the DTD cannot hold", L"\u0416.zip", makeZip({zipFile("desc.txt", "Zhe\nEmoticons\n")}),
          std::nullopt, L"The client cannot use the name \"\u0416\"."},
-        {"a device name for the pack", L"aux.zip", makeZip({file("desc.txt", "Aux\nEmoticons\n")}), std::nullopt,
+        {"a device name for the pack", L"aux.zip", makeZip({zipFile("desc.txt", "Aux\nEmoticons\n")}), std::nullopt,
          L"The client cannot use the name \"aux\"."},
-        {"a skin folder the scan passes over", L"a.zip", makeZip({file("Skins2/desc.txt", "S\n")}), PackKind::Skin,
+        {"a skin folder the scan passes over", L"a.zip", makeZip({zipFile("Skins2/desc.txt", "S\n")}), PackKind::Skin,
          L"The client cannot use the name \"Skins2\"."},
-        {"a path of 260 characters", L"a.zip", makeZip({desc, file("Pack/" + longName, "x")}), std::nullopt,
+        {"a path of 260 characters", L"a.zip", makeZip({desc, zipFile("Pack/" + longName, "x")}), std::nullopt,
          L"It holds the unsafe entry \"" + std::wstring(longName.begin(), longName.end()) +
              L"\": its path in the installation would be 260 characters or longer."},
-        {"an emoticon pack of an installed name", L"a.zip", makeZip({file("SMILEYS/desc.txt", "New\nEmoticons\n")}),
+        {"an emoticon pack of an installed name", L"a.zip", makeZip({zipFile("SMILEYS/desc.txt", "New\nEmoticons\n")}),
          std::nullopt, L"A pack named \"Smileys\" is already installed in C:\\Trillian\\stixe\\plugins."},
         {"a zipped skin whose name is taken", L"WHISTLER.tsz", "x", std::nullopt,
          L"A pack named \"Whistler.tsz\" is already installed in C:\\Trillian\\skins."},
@@ -213,7 +205,7 @@ TEST_F(PackInstall, AFullPathStaysBelow260Characters) {
     for (std::size_t length : {226u, 227u}) {
         const std::string name(length, 'n');
         const InstallOutcome outcome =
-            run(archive(L"a.zip", makeZip({file("Eight123/desc.txt", "E\n"), file("Eight123/" + name, "x")})), PackKind::Icons);
+            run(archive(L"a.zip", makeZip({zipFile("Eight123/desc.txt", "E\n"), zipFile("Eight123/" + name, "x")})), PackKind::Icons);
         EXPECT_EQ(outcome.installed.has_value(), 33 + length < 260) << length;
         if (outcome.installed) {
             EXPECT_EQ(outcome.installed->path.size() + 1 + length, 259u);
@@ -223,7 +215,7 @@ TEST_F(PackInstall, AFullPathStaysBelow260Characters) {
 
 TEST_F(PackInstall, AFailedWriteLeavesNoTemporaryFolder) {
     const std::wstring path =
-        archive(L"a.zip", makeZip({file("Pack/desc.txt", "Pack\nEmoticons\n"), file("Pack/b.txt", "b")}));
+        archive(L"a.zip", makeZip({zipFile("Pack/desc.txt", "Pack\nEmoticons\n"), zipFile("Pack/b.txt", "b")}));
     const auto before = snapshot();
     host.files.failWhen = [](const std::string& operation, const std::wstring& at) {
         return operation == "write" && at.find(L"b.txt") != std::wstring::npos;
@@ -239,7 +231,7 @@ TEST_F(PackInstall, AFailedWriteLeavesNoTemporaryFolder) {
 
 TEST_F(PackInstall, AnInstalledPackIsReplacedOnlyWhenTheUserSaysSo) {
     writeFile(L"C:\\Trillian\\stixe\\plugins\\Smileys\\old.png", "old");
-    const std::wstring path = archive(L"smileys.zip", makeZip({file("desc.txt", "Smileys 2\nEmoticons\n")}));
+    const std::wstring path = archive(L"smileys.zip", makeZip({zipFile("desc.txt", "Smileys 2\nEmoticons\n")}));
     const auto before = snapshot();
 
     host.desktop.answers = {MessageBoxAnswer::No};
@@ -284,7 +276,7 @@ TEST_F(PackInstall, LeftoversOfAnInterruptedInstallGoOnlyUnderTheProgramsNames) 
     for (const wchar_t* name : {L".SWi1", L".SWiFFFF", L".SWi2A"}) writeFile(std::wstring(L"C:\\Trillian\\stixe\\icons\\") + name + L"\\half\\a.png", "x");
     for (const wchar_t* name : {L".SWi12345", L".SWiX", L".swi3", L"SWi4"}) writeFile(std::wstring(L"C:\\Trillian\\stixe\\icons\\") + name + L"\\keep", "x");
     writeFile(L"C:\\Trillian\\stixe\\icons\\.SWi5", "a file, not a folder of the program");
-    ASSERT_TRUE(run(archive(L"Neon.zip", makeZip({file("desc.txt", "Neon\n")})), PackKind::Icons).installed);
+    ASSERT_TRUE(run(archive(L"Neon.zip", makeZip({zipFile("desc.txt", "Neon\n")})), PackKind::Icons).installed);
     for (const wchar_t* name : {L".SWi1", L".SWiFFFF", L".SWi2A"})
         EXPECT_FALSE(exists(std::wstring(L"C:\\Trillian\\stixe\\icons\\") + name)) << name;
     for (const wchar_t* name : {L".SWi12345\\keep", L".SWiX\\keep", L".swi3\\keep", L"SWi4\\keep", L".SWi5"})
@@ -347,7 +339,7 @@ protected:
 
 TEST_F(InstallInWindow, ADroppedPackIsListedSelectedAndRequested) {
     start();
-    const std::wstring path = archive(L"Happy.zip", makeZip({file("desc.txt", "Happy\nEmoticons\n")}));
+    const std::wstring path = archive(L"Happy.zip", makeZip({zipFile("desc.txt", "Happy\nEmoticons\n")}));
     controller->filesDropped({path}, {3004, 2004});
     EXPECT_EQ(view.lists[PackKind::Emoticons], (std::vector<std::wstring>{L"Happy", L"Smileys", L"Yellow"}));
     EXPECT_EQ(view.selections[PackKind::Emoticons], 0);
@@ -382,7 +374,7 @@ TEST_F(InstallInWindow, TheRowUnderTheDropPointDecides) {
     for (const Case& c : cases) {
         const std::wstring name = L"P" + std::to_wstring(++n);
         host.desktop.messageBoxes.clear();
-        controller->filesDropped({archive(name + L".zip", makeZip({file("desc.txt", "Pack " + std::to_string(n) + "\n")}))},
+        controller->filesDropped({archive(name + L".zip", makeZip({zipFile("desc.txt", "Pack " + std::to_string(n) + "\n")}))},
                                  c.controls);
         if (!c.row) {
             ASSERT_EQ(host.desktop.messageBoxes.size(), 1u) << n;
@@ -403,9 +395,9 @@ TEST_F(InstallInWindow, TheRowUnderTheDropPointDecides) {
 TEST_F(InstallInWindow, SeveralFilesOneAfterTheOtherAndARefusalBetween) {
     start();
     const auto before = view.lists[PackKind::Icons];
-    controller->filesDropped({archive(L"A.zip", makeZip({file("desc.txt", "Alpha\n")})),
+    controller->filesDropped({archive(L"A.zip", makeZip({zipFile("desc.txt", "Alpha\n")})),
                               archive(L"B.zip", "not a zip"),
-                              archive(L"C.zip", makeZip({file("desc.txt", "Gamma\n")}))},
+                              archive(L"C.zip", makeZip({zipFile("desc.txt", "Gamma\n")}))},
                              {2007});
     EXPECT_EQ(view.lists[PackKind::Icons], (std::vector<std::wstring>{L"Alpha", L"Flat", L"Gamma"}));
     EXPECT_EQ(view.selections[PackKind::Icons], 2);
@@ -417,19 +409,19 @@ TEST_F(InstallInWindow, SeveralFilesOneAfterTheOtherAndARefusalBetween) {
 TEST_F(InstallInWindow, ReplacingThePackInUseTakesTheOldOneOutOfTheList) {
     start();
     host.desktop.answers = {MessageBoxAnswer::Yes};
-    controller->filesDropped({archive(L"Yellow.zip", makeZip({file("desc.txt", "Yellow 2\nEmoticons\n")}))}, {2004});
+    controller->filesDropped({archive(L"Yellow.zip", makeZip({zipFile("desc.txt", "Yellow 2\nEmoticons\n")}))}, {2004});
     EXPECT_EQ(view.lists[PackKind::Emoticons], (std::vector<std::wstring>{L"Smileys", L"Yellow 2"}));
     EXPECT_EQ(view.selections[PackKind::Emoticons], 1);
     // Answered No: the window stays as it was.
     host.desktop.answers = {MessageBoxAnswer::No};
-    controller->filesDropped({archive(L"Smileys.zip", makeZip({file("desc.txt", "Smileys 2\nEmoticons\n")}))}, {2004});
+    controller->filesDropped({archive(L"Smileys.zip", makeZip({zipFile("desc.txt", "Smileys 2\nEmoticons\n")}))}, {2004});
     EXPECT_EQ(view.lists[PackKind::Emoticons], (std::vector<std::wstring>{L"Smileys", L"Yellow 2"}));
     EXPECT_EQ(view.selections[PackKind::Emoticons], 1);
     EXPECT_EQ(host.desktop.messageBoxes.size(), 2u);  // the two questions, no error
 }
 
 TEST_F(InstallInWindow, InstallOptionOpensTheWindowWithThePackSelected) {
-    state.installArchive = archive(L"Neon.zip", makeZip({file("desc.txt", "Neon\n")}));
+    state.installArchive = archive(L"Neon.zip", makeZip({zipFile("desc.txt", "Neon\n")}));
     state.installRow = L"ic";
     start();
     EXPECT_FALSE(controller->closed());
@@ -441,7 +433,7 @@ TEST_F(InstallInWindow, InstallOptionOpensTheWindowWithThePackSelected) {
 }
 
 TEST_F(InstallInWindow, ARefusedInstallOptionStillOpensTheWindow) {
-    state.installArchive = archive(L"Evil.zip", makeZip({file("desc.txt", "E\nEmoticons\n"), file("a/../../x", "x")}));
+    state.installArchive = archive(L"Evil.zip", makeZip({zipFile("desc.txt", "E\nEmoticons\n"), zipFile("a/../../x", "x")}));
     start();
     EXPECT_FALSE(controller->closed());
     EXPECT_EQ(view.windowShownCalls, std::vector<bool>{true});
@@ -455,7 +447,7 @@ TEST_F(InstallInWindow, ARefusedInstallOptionStillOpensTheWindow) {
 
 TEST_F(InstallInWindow, SilentInstallSwitchesToThePack) {
     state.silent = 1;
-    state.installArchive = archive(L"Waves.zip", makeZip({file("Waves/desc.txt", "Waves\nSounds\n", true)}));
+    state.installArchive = archive(L"Waves.zip", makeZip({zipFile("Waves/desc.txt", "Waves\nSounds\n", true)}));
     start();
     EXPECT_TRUE(controller->closed());
     EXPECT_EQ(state.exitCode, ExitCode::Done);
@@ -473,11 +465,11 @@ TEST_F(InstallInWindow, ARefusedSilentInstallSwitchesNothing) {
         std::optional<std::wstring> row;
         std::wstring says;
     } cases[] = {
-        {"an unsafe entry", L"a.zip", makeZip({file("desc.txt", "A\nEmoticons\n"), file("../x", "x")}), std::nullopt,
+        {"an unsafe entry", L"a.zip", makeZip({zipFile("desc.txt", "A\nEmoticons\n"), zipFile("../x", "x")}), std::nullopt,
          L"It holds the unsafe entry \"../x\"."},
-        {"a pack of an installed name", L"Yellow.zip", makeZip({file("desc.txt", "Y\nEmoticons\n")}), std::nullopt,
+        {"a pack of an installed name", L"Yellow.zip", makeZip({zipFile("desc.txt", "Y\nEmoticons\n")}), std::nullopt,
          L"A pack named \"Yellow\" is already installed in C:\\Trillian\\stixe\\plugins."},
-        {"an unknown row", L"b.zip", makeZip({file("desc.txt", "B\n")}), L"x",
+        {"an unknown row", L"b.zip", makeZip({zipFile("desc.txt", "B\n")}), L"x",
          L"/as x names no row: emoticons, sounds, icons, interface or skin."},
     };
     for (const Case& c : cases) {

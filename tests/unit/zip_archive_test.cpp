@@ -8,21 +8,13 @@
 namespace swaplin::testing {
 namespace {
 
-ZipItem file(const std::string& name, const std::string& bytes, bool deflate = false) {
-    ZipItem item;
-    item.name = name;
-    item.bytes = bytes;
-    item.deflate = deflate;
-    return item;
-}
-
 TEST(ZipArchive, NamesAreDecodedAsTheEntrysFlagSays) {
-    ZipItem utf8 = file("Caf\xc3\xa9/\xd0\x96.txt", "z");
+    ZipItem utf8 = zipFile("Caf\xc3\xa9/\xd0\x96.txt", "z");
     utf8.flags = 0x0800;
     const std::string archive = makeZip({
-        file("Caf\x82/r\x94sti.txt", "cp437"),  // code page 437: é and ö
+        zipFile("Caf\x82/r\x94sti.txt", "cp437"),  // code page 437: é and ö
         utf8,
-        file("a\\b.txt", "a backslash separates too"),
+        zipFile("a\\b.txt", "a backslash separates too"),
         zipFolder("empty"),
     });
     const ArchiveDirectory directory = readArchiveDirectory(archive);
@@ -39,7 +31,7 @@ TEST(ZipArchive, NamesAreDecodedAsTheEntrysFlagSays) {
 TEST(ZipArchive, StoredAndDeflatedEntriesUnpackToTheirBytes) {
     std::string big;
     for (int i = 0; i < 100000; ++i) big += static_cast<char>('a' + i % 7);
-    const std::string archive = makeZip({file("stored", "plain bytes"), file("packed", big, true), file("none", "", true)});
+    const std::string archive = makeZip({zipFile("stored", "plain bytes"), zipFile("packed", big, true), zipFile("none", "", true)});
     const ArchiveDirectory directory = readArchiveDirectory(archive);
     ASSERT_EQ(directory.fault, ArchiveFault::None);
     EXPECT_EQ(unpackEntry(archive, directory.entries[0]), std::optional<std::string>("plain bytes"));
@@ -54,11 +46,11 @@ TEST(ZipArchive, AnEntryThatIsNotWhatItClaimsDoesNotUnpack) {
         const char* what;
         ZipItem item;
     } cases[] = {
-        {"a wrong CRC", [&] { ZipItem i = file("a", data, true); i.claimedCrc = 1; return i; }()},
+        {"a wrong CRC", [&] { ZipItem i = zipFile("a", data, true); i.claimedCrc = 1; return i; }()},
         // Inflating stops at the declared size: more bytes in the stream are a fault, not a bigger file.
-        {"a stream longer than declared", [&] { ZipItem i = file("a", data, true); i.claimedSize = 100; return i; }()},
-        {"a stream shorter than declared", [&] { ZipItem i = file("a", data, true); i.claimedSize = 6000; return i; }()},
-        {"no deflate stream", [&] { ZipItem i = file("a", data); i.method = 8; return i; }()},
+        {"a stream longer than declared", [&] { ZipItem i = zipFile("a", data, true); i.claimedSize = 100; return i; }()},
+        {"a stream shorter than declared", [&] { ZipItem i = zipFile("a", data, true); i.claimedSize = 6000; return i; }()},
+        {"no deflate stream", [&] { ZipItem i = zipFile("a", data); i.method = 8; return i; }()},
     };
     for (const Case& c : cases) {
         const std::string archive = makeZip({c.item});
@@ -69,7 +61,7 @@ TEST(ZipArchive, AnEntryThatIsNotWhatItClaimsDoesNotUnpack) {
 }
 
 TEST(ZipArchive, RefusesTheWholeArchiveForOneBadEntry) {
-    const ZipItem good = file("pack/desc.txt", "Pack\nEmoticons\n");
+    const ZipItem good = zipFile("pack/desc.txt", "Pack\nEmoticons\n");
     auto with = [](ZipItem item, auto change) { change(item); return item; };
     struct Case {
         const char* what;
@@ -77,58 +69,58 @@ TEST(ZipArchive, RefusesTheWholeArchiveForOneBadEntry) {
         ArchiveFault fault;
         std::wstring detail;
     } cases[] = {
-        {"an absolute path", {good, file("/etc/passwd", "x")}, ArchiveFault::UnsafeEntry, L"/etc/passwd"},
-        {"a backslash root", {good, file("\\windows\\x", "x")}, ArchiveFault::UnsafeEntry, L"\\windows\\x"},
-        {"a UNC prefix", {good, file("\\\\server\\share\\x", "x")}, ArchiveFault::UnsafeEntry, L"\\\\server\\share\\x"},
-        {"a drive letter", {good, file("C:/x.txt", "x")}, ArchiveFault::UnsafeEntry, L"C:/x.txt"},
-        {"a drive-relative name", {good, file("C:x.txt", "x")}, ArchiveFault::UnsafeEntry, L"C:x.txt"},
-        {"a parent component", {good, file("pack/../../x", "x")}, ArchiveFault::UnsafeEntry, L"pack/../../x"},
-        {"a parent through a backslash", {good, file("pack\\..\\x", "x")}, ArchiveFault::UnsafeEntry, L"pack\\..\\x"},
-        {"a current-folder component", {good, file("pack/./x", "x")}, ArchiveFault::UnsafeEntry, L"pack/./x"},
-        {"an empty component", {good, file("pack//x", "x")}, ArchiveFault::UnsafeEntry, L"pack//x"},
-        {"an alternate stream", {good, file("pack/a.txt:hidden", "x")}, ArchiveFault::UnsafeEntry, L"pack/a.txt:hidden"},
-        {"a device name", {good, file("pack/CON", "x")}, ArchiveFault::UnsafeEntry, L"pack/CON"},
-        {"a device name with extension", {good, file("pack/nul.txt", "x")}, ArchiveFault::UnsafeEntry, L"pack/nul.txt"},
-        {"a device name as a folder", {good, file("pack/Com7/x", "x")}, ArchiveFault::UnsafeEntry, L"pack/Com7/x"},
-        {"a printer port", {good, file("pack/lpt1.log", "x")}, ArchiveFault::UnsafeEntry, L"pack/lpt1.log"},
-        {"a device name and a blank", {good, file("pack/aux .txt", "x")}, ArchiveFault::UnsafeEntry, L"pack/aux .txt"},
-        {"a trailing dot", {good, file("pack/x.", "x")}, ArchiveFault::UnsafeEntry, L"pack/x."},
-        {"a folder ending in a blank", {good, file("pack /x", "x")}, ArchiveFault::UnsafeEntry, L"pack /x"},
-        {"a control character", {good, file("pack/a\tb", "x")}, ArchiveFault::UnsafeEntry, L"pack/a\tb"},
-        {"a wildcard", {good, file("pack/a*b", "x")}, ArchiveFault::UnsafeEntry, L"pack/a*b"},
-        {"an empty name", {good, file("", "x")}, ArchiveFault::UnsafeEntry, L""},
+        {"an absolute path", {good, zipFile("/etc/passwd", "x")}, ArchiveFault::UnsafeEntry, L"/etc/passwd"},
+        {"a backslash root", {good, zipFile("\\windows\\x", "x")}, ArchiveFault::UnsafeEntry, L"\\windows\\x"},
+        {"a UNC prefix", {good, zipFile("\\\\server\\share\\x", "x")}, ArchiveFault::UnsafeEntry, L"\\\\server\\share\\x"},
+        {"a drive letter", {good, zipFile("C:/x.txt", "x")}, ArchiveFault::UnsafeEntry, L"C:/x.txt"},
+        {"a drive-relative name", {good, zipFile("C:x.txt", "x")}, ArchiveFault::UnsafeEntry, L"C:x.txt"},
+        {"a parent component", {good, zipFile("pack/../../x", "x")}, ArchiveFault::UnsafeEntry, L"pack/../../x"},
+        {"a parent through a backslash", {good, zipFile("pack\\..\\x", "x")}, ArchiveFault::UnsafeEntry, L"pack\\..\\x"},
+        {"a current-folder component", {good, zipFile("pack/./x", "x")}, ArchiveFault::UnsafeEntry, L"pack/./x"},
+        {"an empty component", {good, zipFile("pack//x", "x")}, ArchiveFault::UnsafeEntry, L"pack//x"},
+        {"an alternate stream", {good, zipFile("pack/a.txt:hidden", "x")}, ArchiveFault::UnsafeEntry, L"pack/a.txt:hidden"},
+        {"a device name", {good, zipFile("pack/CON", "x")}, ArchiveFault::UnsafeEntry, L"pack/CON"},
+        {"a device name with extension", {good, zipFile("pack/nul.txt", "x")}, ArchiveFault::UnsafeEntry, L"pack/nul.txt"},
+        {"a device name as a folder", {good, zipFile("pack/Com7/x", "x")}, ArchiveFault::UnsafeEntry, L"pack/Com7/x"},
+        {"a printer port", {good, zipFile("pack/lpt1.log", "x")}, ArchiveFault::UnsafeEntry, L"pack/lpt1.log"},
+        {"a device name and a blank", {good, zipFile("pack/aux .txt", "x")}, ArchiveFault::UnsafeEntry, L"pack/aux .txt"},
+        {"a trailing dot", {good, zipFile("pack/x.", "x")}, ArchiveFault::UnsafeEntry, L"pack/x."},
+        {"a folder ending in a blank", {good, zipFile("pack /x", "x")}, ArchiveFault::UnsafeEntry, L"pack /x"},
+        {"a control character", {good, zipFile("pack/a\tb", "x")}, ArchiveFault::UnsafeEntry, L"pack/a\tb"},
+        {"a wildcard", {good, zipFile("pack/a*b", "x")}, ArchiveFault::UnsafeEntry, L"pack/a*b"},
+        {"an empty name", {good, zipFile("", "x")}, ArchiveFault::UnsafeEntry, L""},
         {"a symbolic link", {good, zipLink("pack/link", "/etc")}, ArchiveFault::UnsafeEntry, L"pack/link"},
-        {"a reparse point", {good, with(file("pack/j", ""), [](ZipItem& i) { i.madeBy = 0x0014; i.externalAttributes = 0x410; })},
+        {"a reparse point", {good, with(zipFile("pack/j", ""), [](ZipItem& i) { i.madeBy = 0x0014; i.externalAttributes = 0x410; })},
          ArchiveFault::UnsafeEntry, L"pack/j"},
-        {"the same name twice", {good, file("pack/a.txt", "1"), file("pack/a.txt", "2")}, ArchiveFault::UnsafeEntry,
+        {"the same name twice", {good, zipFile("pack/a.txt", "1"), zipFile("pack/a.txt", "2")}, ArchiveFault::UnsafeEntry,
          L"pack/a.txt"},
-        {"the same name in another case", {good, file("pack/Read.txt", "1"), file("PACK/READ.TXT", "2")},
+        {"the same name in another case", {good, zipFile("pack/Read.txt", "1"), zipFile("PACK/READ.TXT", "2")},
          ArchiveFault::UnsafeEntry, L"PACK/READ.TXT"},
-        {"accented letters in another case", {good, with(file("pack/\xc3\xa9t\xc3\xa9", "1"), [](ZipItem& i) { i.flags = 0x800; }),
-                                               with(file("pack/\xc3\x89T\xc3\x89", "2"), [](ZipItem& i) { i.flags = 0x800; })},
+        {"accented letters in another case", {good, with(zipFile("pack/\xc3\xa9t\xc3\xa9", "1"), [](ZipItem& i) { i.flags = 0x800; }),
+                                               with(zipFile("pack/\xc3\x89T\xc3\x89", "2"), [](ZipItem& i) { i.flags = 0x800; })},
          ArchiveFault::UnsafeEntry, L"pack/\u00c9T\u00c9"},
-        {"a file and a folder of one name", {good, file("pack/x", "1"), file("pack/X/y", "2")}, ArchiveFault::UnsafeEntry,
+        {"a file and a folder of one name", {good, zipFile("pack/x", "1"), zipFile("pack/X/y", "2")}, ArchiveFault::UnsafeEntry,
          L"pack/X/y"},
-        {"a folder entry after a file of its name", {good, file("pack/x", "1"), zipFolder("pack/x")},
+        {"a folder entry after a file of its name", {good, zipFile("pack/x", "1"), zipFolder("pack/x")},
          ArchiveFault::UnsafeEntry, L"pack/x/"},
-        {"broken UTF-8", {good, with(file("pack/\xc3(", "x"), [](ZipItem& i) { i.flags = 0x800; })},
+        {"broken UTF-8", {good, with(zipFile("pack/\xc3(", "x"), [](ZipItem& i) { i.flags = 0x800; })},
          ArchiveFault::UnsafeEntry, L"pack/\u251c("},
         {"a character beyond the plane Windows names hold in one unit",
-         {good, with(file("pack/\xf0\x9f\x98\x80", "x"), [](ZipItem& i) { i.flags = 0x800; })},
+         {good, with(zipFile("pack/\xf0\x9f\x98\x80", "x"), [](ZipItem& i) { i.flags = 0x800; })},
          ArchiveFault::UnsafeEntry, L"pack/\u2261\u0192\u00ff\u00c7"},
-        {"an encrypted entry", {good, with(file("pack/a", "x"), [](ZipItem& i) { i.flags = 1; })}, ArchiveFault::Encrypted,
+        {"an encrypted entry", {good, with(zipFile("pack/a", "x"), [](ZipItem& i) { i.flags = 1; })}, ArchiveFault::Encrypted,
          L"pack/a"},
-        {"an AES entry", {good, with(file("pack/a", "x"), [](ZipItem& i) { i.method = 99; })}, ArchiveFault::Encrypted,
+        {"an AES entry", {good, with(zipFile("pack/a", "x"), [](ZipItem& i) { i.method = 99; })}, ArchiveFault::Encrypted,
          L"pack/a"},
-        {"another method", {good, with(file("pack/a", "x"), [](ZipItem& i) { i.method = 12; })}, ArchiveFault::Unsupported,
+        {"another method", {good, with(zipFile("pack/a", "x"), [](ZipItem& i) { i.method = 12; })}, ArchiveFault::Unsupported,
          L"pack/a"},
-        {"a stored entry of two sizes", {good, with(file("pack/a", "x"), [](ZipItem& i) { i.claimedSize = 2; })},
+        {"a stored entry of two sizes", {good, with(zipFile("pack/a", "x"), [](ZipItem& i) { i.claimedSize = 2; })},
          ArchiveFault::Damaged, L"pack/a"},
-        {"a local header of another name", {good, with(file("pack/a", "x"), [](ZipItem& i) { i.localName = "pack/b"; })},
+        {"a local header of another name", {good, with(zipFile("pack/a", "x"), [](ZipItem& i) { i.localName = "pack/b"; })},
          ArchiveFault::Damaged, L"pack/a"},
-        {"more than 256 MiB declared", {good, with(file("pack/a", "x", true), [](ZipItem& i) { i.claimedSize = 0x10000001; })},
+        {"more than 256 MiB declared", {good, with(zipFile("pack/a", "x", true), [](ZipItem& i) { i.claimedSize = 0x10000001; })},
          ArchiveFault::TooLarge, L""},
-        {"sizes of the zip64 format", {good, with(file("pack/a", "x", true), [](ZipItem& i) { i.claimedSize = 0xFFFFFFFF; })},
+        {"sizes of the zip64 format", {good, with(zipFile("pack/a", "x", true), [](ZipItem& i) { i.claimedSize = 0xFFFFFFFF; })},
          ArchiveFault::Damaged, L"the zip64 format"},
     };
     for (const Case& c : cases) {
@@ -141,13 +133,13 @@ TEST(ZipArchive, RefusesTheWholeArchiveForOneBadEntry) {
 
 TEST(ZipArchive, LimitsAreCheckedBeforeAnythingIsRead) {
     // The end record's count alone decides: no entry is looked at.
-    EXPECT_EQ(readArchiveDirectory(makeZip({file("a", "x")}, 10001)).fault, ArchiveFault::TooLarge);
+    EXPECT_EQ(readArchiveDirectory(makeZip({zipFile("a", "x")}, 10001)).fault, ArchiveFault::TooLarge);
     std::vector<ZipItem> many;
-    for (int i = 0; i < 10000; ++i) many.push_back(file("f" + std::to_string(i), ""));
+    for (int i = 0; i < 10000; ++i) many.push_back(zipFile("f" + std::to_string(i), ""));
     EXPECT_EQ(readArchiveDirectory(makeZip(many)).fault, ArchiveFault::None);
     // Declared sizes add up: 256 MiB in all is the most.
     auto sized = [](const char* name, std::uint32_t size) {
-        ZipItem item = file(name, "x", true);
+        ZipItem item = zipFile(name, "x", true);
         item.claimedSize = size;
         return item;
     };
@@ -157,7 +149,7 @@ TEST(ZipArchive, LimitsAreCheckedBeforeAnythingIsRead) {
 }
 
 TEST(ZipArchive, DamagedContainersAreRefused) {
-    const std::string good = makeZip({file("desc.txt", "Pack\n")});
+    const std::string good = makeZip({zipFile("desc.txt", "Pack\n")});
     struct Case {
         const char* what;
         std::string bytes;
