@@ -21,6 +21,7 @@
 #include "support/installation.h"
 #include "support/recording_view.h"
 #include "ui/main_controller.h"
+#include "ui/windowless_run.h"
 
 namespace {
 
@@ -68,12 +69,17 @@ double silentRun(const std::string& drive, bool apply = true) {
     state.silent = apply ? 1 : 0;
     state.requestedEmoticons = L"Pack5 ";
     state.requestedSkin = L"Pack9 ";
-    testing::RecordingView view;
     auto start = Clock::now();
-    MainController controller(host.platform, state, view);
-    controller.initialise();
+    if (apply) {
+        // As swaplin.exe runs it: no window behind the dialog's logic.
+        runWithoutWindow(host.platform, state);
+    } else {
+        testing::RecordingView view;
+        MainController controller(host.platform, state, view);
+        controller.initialise();
+    }
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (apply && !controller.closed()) std::fprintf(stderr, "the silent run did not finish\n");
+    if (apply && state.exitCode != ExitCode::Done) std::fprintf(stderr, "the silent run failed\n");
     return seconds;
 }
 
@@ -138,9 +144,21 @@ long peakKilobytes() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     char pattern[] = "/tmp/swaplin-bench-XXXXXX";
     const std::string drive = ::mkdtemp(pattern);
+    if (argc == 4) {  // swaplin_bench PACKS ROUNDS prepare|run|floor: one part repeated, for a profiler
+        const int packs = std::atoi(argv[1]), rounds = std::atoi(argv[2]);
+        const std::string part = argv[3];
+        layOut(drive + "/Trillian", packs);
+        std::size_t seen = 0;
+        double total = 0;
+        for (int i = 0; i < rounds; ++i)
+            total += part == "floor" ? floorRun(drive + "/Trillian", seen) : silentRun(drive, part == "run");
+        std::printf("%s at %d packs: %.2f ms a round\n", part.c_str(), packs, total * 1000 / rounds);
+        std::filesystem::remove_all(drive);
+        return 0;
+    }
     std::printf("%8s %14s %14s %14s %8s %16s\n", "packs", "silent run ms", "prepare ms", "floor ms", "ratio",
                 "peak memory KiB");
     double previous = 0;

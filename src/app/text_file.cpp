@@ -5,12 +5,14 @@
 namespace swaplin {
 
 TextFileReader::TextFileReader(const std::string& bytes) {
-    text_.reserve(bytes.size());
+    text_.resize(bytes.size());
+    std::size_t length = 0;
     for (unsigned char b : bytes) {
         if (b == 26) break;       // Ctrl-Z ends the text
         if (b == 13) continue;    // carriage returns are dropped wherever they stand
-        text_ += static_cast<wchar_t>(b);
+        text_[length++] = static_cast<wchar_t>(b);
     }
+    text_.resize(length);
 }
 
 TextFileReader TextFileReader::ofText(std::wstring text) {
@@ -71,6 +73,7 @@ std::optional<std::wstring> readFirstLine(FileSystem& files, const std::wstring&
 bool TextFileWriter::write(const std::wstring& text) {
     std::string encoded;
     if (!narrowLatin1(text, encoded)) return false;
+    bytes_.reserve(bytes_.size() + encoded.size() + encoded.size() / 16);
     for (char c : encoded) {
         if (c == '\n') bytes_ += '\r';
         bytes_ += c;

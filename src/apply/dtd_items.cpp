@@ -1,6 +1,7 @@
 #include "apply/dtd_items.h"
 
 #include <set>
+#include <string_view>
 
 #include "app/text.h"
 
@@ -66,7 +67,7 @@ std::size_t referenceEnd(const std::wstring& text, std::size_t at) {
 }
 
 struct EntityRoleRow {
-    const wchar_t* name;
+    std::wstring_view name;
     bool parameter;
     DtdRow row;
     bool main;
@@ -114,12 +115,12 @@ std::vector<DtdLine> splitDtdLines(const std::wstring& text) {
             lines.push_back(std::move(line));
             line = DtdLine{};
             ++i;
-        } else if (startsAt(text, i, L"<!--")) {
+        } else if (c == L'<' && startsAt(text, i, L"<!--")) {
             std::size_t close = text.find(L"-->", i + 4);
             std::size_t end = close == npos ? text.size() : close + 3;
             line.items.push_back({DtdItem::Kind::Comment, text.substr(i, end - i), L"", false, endsUnfinished(i)});
             i = end;
-        } else if (std::size_t end, stop = npos; startsAt(text, i, L"<!ENTITY") && (end = declarationEnd(text, i, stop)) != npos) {
+        } else if (std::size_t end, stop = npos; c == L'<' && startsAt(text, i, L"<!ENTITY") && (end = declarationEnd(text, i, stop)) != npos) {
             DtdItem item{DtdItem::Kind::Declaration, text.substr(i, end - i), L"", false, endsUnfinished(i)};
             readDeclaredName(item);
             line.items.push_back(std::move(item));

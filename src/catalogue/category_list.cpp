@@ -6,6 +6,28 @@
 
 namespace swaplin {
 
+namespace {
+
+// Sorts the entries from `from` on by their texts without case, stably: each
+// text is folded once, and each entry moves once, to its place.
+void sortByText(std::vector<PackEntry>& entries, std::size_t from) {
+    const std::size_t count = entries.size() - from;
+    std::vector<std::wstring> keys(count);
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        keys[i] = entries[from + i].displayText;
+        toUpperAscii(keys[i]);
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<PackEntry> sorted;
+    sorted.reserve(count);
+    for (std::size_t i : order) sorted.push_back(std::move(entries[from + i]));
+    std::move(sorted.begin(), sorted.end(), entries.begin() + static_cast<long>(from));
+}
+
+}  // namespace
+
 void CategoryList::addEntry(const std::wstring& displayText, const std::wstring& path) {
     entries_.push_back(PackEntry{displayText, path});
     if (!sorted_) settledCount_ = entries_.size();
@@ -19,9 +41,8 @@ void CategoryList::settle() const {
     const PackEntry* selected = selection_ >= 0 ? &entries_[static_cast<std::size_t>(selection_)] : nullptr;
     std::wstring selectedPath = selected ? selected->path : std::wstring();
     std::wstring selectedText = selected ? selected->displayText : std::wstring();
-    auto middle = entries_.begin() + static_cast<long>(settledCount_);
-    std::stable_sort(middle, entries_.end(), less);
-    std::inplace_merge(entries_.begin(), middle, entries_.end(), less);
+    sortByText(entries_, settledCount_);
+    std::inplace_merge(entries_.begin(), entries_.begin() + static_cast<long>(settledCount_), entries_.end(), less);
     settledCount_ = entries_.size();
     if (selected) {
         // The selection follows its entry: the first one equal in text and path.

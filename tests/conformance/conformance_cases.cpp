@@ -169,6 +169,37 @@ TEST_F(Conformance, FileExistsWithWildcardsAndDirectories) {
     for (const auto& c : cases) EXPECT_EQ(fileExists(files(), at(c.pattern)), c.expected) << c.pattern;
 }
 
+TEST_F(Conformance, FilesAreFoundWhateverTheCaseOrTheWayThePathIsWritten) {
+    ASSERT_EQ(files().createDirectory(at(L"Case")), kErrorSuccess);
+    ASSERT_EQ(files().createDirectory(at(L"Case\\Inner")), kErrorSuccess);
+    put(L"Case\\Inner\\File.txt", "x");
+    struct Case {
+        const wchar_t* path;
+        bool found;
+    } cases[] = {
+        {L"Case\\Inner\\File.txt", true},
+        {L"Case\\Inner\\fILE.TXT", true},                // the last name in another case
+        {L"CASE\\inner\\File.txt", true},                // the folders in another case
+        {L"case\\INNER\\file.txt", true},                // both
+        {L"Case\\.\\Inner\\..\\inner\\File.txt", true},  // "." and ".."
+        {L"Case/Inner/File.txt", true},                   // forward slashes
+        {L"Case\\Inner\\Missing.txt", false},
+        {L"Case\\Missing\\File.txt", false},
+        {L"Missing\\Inner\\File.txt", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bytesOf(c.path), c.found ? "x" : "<missing>") << c.path;
+        EXPECT_EQ(files().firstEntryExists(at(c.path)), c.found) << c.path;
+    }
+    // A write through a name in another case goes to the file that is there.
+    ASSERT_TRUE(files().writeFile(at(L"CASE\\INNER\\FILE.TXT"), "y"));
+    EXPECT_EQ(bytesOf(L"Case\\Inner\\File.txt"), "y");
+    auto listing = files().listDirectory(at(L"Case\\Inner\\*.txt"));
+    ASSERT_TRUE(listing.has_value());
+    ASSERT_EQ(listing->size(), 1u);
+    EXPECT_EQ((*listing)[0].name, L"File.txt");
+}
+
 TEST_F(Conformance, CreateDirectoryResultCodes) {
     EXPECT_EQ(files().createDirectory(at(L"one")), kErrorSuccess);
     EXPECT_EQ(files().createDirectory(at(L"one")), kErrorAlreadyExists);

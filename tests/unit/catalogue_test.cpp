@@ -1,6 +1,10 @@
 // The lists, the pack scan and the profiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "app/text.h"
+
 #include "catalogue/category_list.h"
 #include "catalogue/pack_scan.h"
 #include "client/profiles.h"
@@ -43,6 +47,32 @@ TEST(CategoryList, EqualTextsKeepTheirOrderOfAdding) {
     EXPECT_EQ(entries(list), "a=x\nsame=first\nSAME=second\nSame=third\n");
     EXPECT_EQ(list.selectByText(L"same"), 1);
     EXPECT_EQ(list.selectedPath(), L"first");
+}
+
+// Against a plain stable sort by the texts without case, on texts mixing
+// letters of both cases with the characters between "Z" and "a" (which tell
+// folding up from folding down), characters beyond ASCII, prefixes and
+// empty texts, added in two batches around a read of the list.
+TEST(CategoryList, OrderIsTheStableOrderOfTheTextsWithoutCase) {
+    const wchar_t alphabet[] = {L'a', L'A', L'b', L'B', L'z', L'Z', L'[', L'_', L' ', 0xE9, 0xC9, 0x100};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    std::vector<PackEntry> added;
+    CategoryList list(true, L"");
+    for (int i = 0; i < 600; ++i) {
+        std::wstring text;
+        for (std::uint32_t n = next() % 5; n > 0; --n) text += alphabet[next() % std::size(alphabet)];
+        added.push_back({text, std::to_wstring(i)});
+        list.addEntry(text, std::to_wstring(i));
+        if (i == 400) {
+            ASSERT_NE(list.entryAt(0), nullptr);  // the first batch is sorted here
+        }
+    }
+    std::stable_sort(added.begin(), added.end(),
+                     [](const PackEntry& a, const PackEntry& b) { return compareNoCase(a.displayText, b.displayText) < 0; });
+    ASSERT_EQ(list.entries().size(), added.size());
+    for (std::size_t i = 0; i < added.size(); ++i)
+        ASSERT_EQ(list.entries()[i].path, added[i].path) << "at " << i << ": " << narrow(list.entries()[i].displayText);
 }
 
 TEST(CategoryList, SelectByTextMatchesTheBeginning) {

@@ -42,12 +42,13 @@ struct RealEntry {
     std::wstring name;
     std::string realName;
     bool isDirectory;
+    std::wstring key;  // the name folded, for the order
 };
 
 // The entries of a real directory without "." and "..", in the order of
 // their names without case (as NTFS delivers them).
 std::vector<RealEntry> entriesIn(const std::string& directory) {
-    std::vector<std::pair<std::wstring, RealEntry>> keyed;
+    std::vector<RealEntry> read;
     if (DIR* dir = ::opendir(directory.c_str())) {
         while (dirent* entry = ::readdir(dir)) {
             std::string name = entry->d_name;
@@ -57,16 +58,87 @@ std::vector<RealEntry> entriesIn(const std::string& directory) {
             std::wstring wide = fromUtf8(name);
             std::wstring key = wide;
             for (auto& c : key) c = fold(c);
-            keyed.emplace_back(std::move(key), RealEntry{std::move(wide), std::move(name), folder});
+            read.push_back(RealEntry{std::move(wide), std::move(name), folder, std::move(key)});
         }
         ::closedir(dir);
     }
-    std::sort(keyed.begin(), keyed.end(),
-              [](const auto& a, const auto& b) { return a.first != b.first ? a.first < b.first : a.second.realName < b.second.realName; });
+    // Sorted by position, so that no names move while they are compared.
+    std::vector<std::size_t> order(read.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&read](std::size_t a, std::size_t b) {
+        const int byKey = read[a].key.compare(read[b].key);
+        return byKey != 0 ? byKey < 0 : read[a].realName < read[b].realName;
+    });
     std::vector<RealEntry> entries;
-    entries.reserve(keyed.size());
-    for (auto& entry : keyed) entries.push_back(std::move(entry.second));
+    entries.reserve(read.size());
+    for (std::size_t i : order) entries.push_back(std::move(read[i]));
     return entries;
+}
+
+// Appends one character as UTF-8.
+void appendUtf8(std::string& out, wchar_t wc) {
+    auto c = static_cast<std::uint32_t>(wc);
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// A path that is already full: "X:\" and then names, with no "/", no empty
+// name and no "." or ".." (a last "\" is kept). Nearly every path the
+// program hands over has this form, and it needs no taking apart.
+bool isFullForm(const std::wstring& path) {
+    if (path.size() < 3 || path[1] != L':' || path[2] != L'\\') return false;
+    std::size_t start = 3;
+    for (std::size_t i = 3; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] == L'/') return false;
+        if (i < path.size() && path[i] != L'\\') continue;
+        const std::size_t length = i - start;
+        if (length == 0 && i < path.size()) return false;
+        if (length == 1 && path[start] == L'.') return false;
+        if (length == 2 && path[start] == L'.' && path[start + 1] == L'.') return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+// The real path of a full Windows path, letter for letter, on the real
+// folder of its drive: "X:\a\b\" is "<drive>/a/b".
+std::string literalOfFull(const std::string& driveFolder, const std::wstring& full) {
+    std::size_t end = full.size();
+    while (end > 2 && full[end - 1] == L'\\') --end;
+    std::string real = driveFolder;
+    real.resize(driveFolder.size() + (end > 2 ? end - 2 : 0));
+    char* out = real.data() + driveFolder.size();
+    for (std::size_t i = 2; i < end; ++i) {
+        const wchar_t c = full[i];
+        if (c >= 0x80) {  // names beyond ASCII: the whole rest as UTF-8
+            real.resize(static_cast<std::size_t>(out - real.data()));
+            for (; i < end; ++i) appendUtf8(real, full[i] == L'\\' ? L'/' : full[i]);
+            return real;
+        }
+        *out++ = c == L'\\' ? '/' : static_cast<char>(c);
+    }
+    return real;
+}
+
+// The real name of an entry of a real folder that matches `name` without
+// case (the first in the folder's order); the name as written when none does.
+std::string nameWithoutCase(const std::string& folder, const std::wstring& name) {
+    for (const auto& entry : entriesIn(folder))
+        if (sameNoCase(entry.name, name)) return entry.realName;
+    return toUtf8(name);
 }
 
 bool isDriveRoot(const std::wstring& full) { return full.size() == 3 && full[1] == L':' && full[2] == L'\\'; }
@@ -101,29 +173,14 @@ bool writeAll(const std::string& path, const std::string& bytes, bool flush = tr
 
 std::string toUtf8(const std::wstring& text) {
     std::string out;
-    for (wchar_t wc : text) {
-        auto c = static_cast<std::uint32_t>(wc);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    out.reserve(text.size());
+    for (wchar_t wc : text) appendUtf8(out, wc);
     return out;
 }
 
 std::wstring fromUtf8(const std::string& text) {
     std::wstring out;
+    out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         auto b = static_cast<unsigned char>(text[i]);
         int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
@@ -167,6 +224,11 @@ void HostFileSystem::mapDrive(wchar_t letter, const std::string& hostDirectory) 
 }
 
 std::wstring HostFileSystem::fullPath(const std::wstring& input) {
+    if (isFullForm(input)) {
+        std::wstring full = input;
+        full[0] = fold(full[0]);
+        return full;
+    }
     std::wstring path = input;
     std::replace(path.begin(), path.end(), L'/', L'\\');
     if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') return path;  // network path: as is
@@ -212,32 +274,35 @@ std::string HostFileSystem::resolve(const std::wstring& windowsPath) {
     const std::wstring full = fullPath(windowsPath);
     std::string real = driveFolder(full);
     if (real.empty()) return {};
+    // Where the path exists letter for letter, so does every folder on the
+    // way, and no name needs looking up without case.
+    std::string literal = literalOfFull(real, full);
+    if (exists(literal)) return literal;
+    const std::vector<std::wstring> parts = splitComponents(full.substr(2));
+    // Where the folder exists letter for letter, only the last name needs
+    // looking up.
+    if (!parts.empty()) {
+        const std::string folder = literal.substr(0, literal.rfind('/'));
+        if (isDirectory(folder)) return folder + "/" + nameWithoutCase(folder, parts.back());
+    }
     bool parentExists = true;
-    for (const auto& part : splitComponents(full.substr(2))) {
-        std::string next;
-        const std::string exact = toUtf8(part);
-        if (parentExists && !exists(real + "/" + exact)) {
-            // Not there as written: look for the name without case.
-            for (const auto& entry : entriesIn(real)) {
-                if (sameNoCase(entry.name, part)) {
-                    next = entry.realName;
-                    break;
-                }
-            }
-        }
-        if (next.empty()) next = exact;
-        real += "/" + next;
-        parentExists = parentExists && isDirectory(real);
+    for (const auto& part : parts) {
+        struct stat st {};
+        const bool there = parentExists && ::stat((real + "/" + toUtf8(part)).c_str(), &st) == 0;
+        real += "/" + (parentExists && !there ? nameWithoutCase(real, part) : toUtf8(part));
+        parentExists = parentExists && (there ? S_ISDIR(st.st_mode) : isDirectory(real));
     }
     return real;
 }
 
 std::string HostFileSystem::literalPath(const std::wstring& windowsPath) {
+    if (isFullForm(windowsPath)) {
+        const std::string drive = driveFolder(windowsPath);
+        return drive.empty() ? std::string() : literalOfFull(drive, windowsPath);
+    }
     const std::wstring full = fullPath(windowsPath);
-    std::string real = driveFolder(full);
-    if (real.empty()) return {};
-    for (const auto& part : splitComponents(full.substr(2))) real += "/" + toUtf8(part);
-    return real;
+    const std::string drive = driveFolder(full);
+    return drive.empty() ? std::string() : literalOfFull(drive, full);
 }
 
 bool HostFileSystem::changeCurrentDirectory(const std::wstring& path) {
@@ -271,7 +336,16 @@ std::optional<std::vector<DirectoryEntry>> HostFileSystem::listDirectory(const s
     return found;
 }
 
-bool HostFileSystem::firstEntryExists(const std::wstring& pattern) { return listDirectory(pattern).has_value(); }
+bool HostFileSystem::firstEntryExists(const std::wstring& pattern) {
+    // A plain name that is there letter for letter is found without a listing.
+    const std::wstring full = fullPath(pattern);
+    std::wstring folder, last;
+    splitLast(full, folder, last);
+    if (!last.empty() && !hasWildcards(last) && last != L"." && last != L".." && !fails("list", folder) &&
+        exists(literalPath(full)))
+        return true;
+    return listDirectory(pattern).has_value();
+}
 
 std::uint32_t HostFileSystem::createDirectory(const std::wstring& path) {
     std::wstring full = fullPath(path);
