@@ -9,11 +9,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,10 +130,10 @@ double floorRun(const std::string& installation, std::size_t& packsSeen) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double best(int rounds, const std::function<double()>& run) {
-    double fastest = 1e9;
-    for (int i = 0; i < rounds; ++i) fastest = std::min(fastest, run());
-    return fastest;
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 long peakKilobytes() {
@@ -159,20 +159,31 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(drive);
         return 0;
     }
-    std::printf("%8s %14s %14s %14s %8s %16s\n", "packs", "silent run ms", "prepare ms", "floor ms", "ratio",
-                "peak memory KiB");
+    // The parts take turns, round after round, after one untimed round, so
+    // that a machine that slows down or speeds up meets all of them alike;
+    // medians, and the best rounds beside them.
+    std::printf("%8s %14s %14s %14s %8s %12s %16s\n", "packs", "silent run ms", "prepare ms", "floor ms", "ratio",
+                "best ratio", "peak memory KiB");
     double previous = 0;
     for (int packs : {200, 2000, 20000}) {
         std::filesystem::remove_all(drive + "/Trillian");
         layOut(drive + "/Trillian", packs);
         std::size_t seen = 0;
-        // Both are timed warm (after one untimed pass), best of a few rounds.
-        floorRun(drive + "/Trillian", seen);
-        const double floor = best(5, [&] { return floorRun(drive + "/Trillian", seen); });
-        const double prepare = best(5, [&] { return silentRun(drive, false); });
-        const double run = best(5, [&] { return silentRun(drive); });
-        std::printf("%8d %14.2f %14.2f %14.2f %8.2f %16ld\n", packs, run * 1000, prepare * 1000, floor * 1000,
-                    run / floor, peakKilobytes());
+        const int rounds = packs < 20000 ? 21 : 9;
+        std::vector<double> floors, prepares, runs;
+        for (int round = 0; round <= rounds; ++round) {
+            const double floor = floorRun(drive + "/Trillian", seen);
+            const double run = silentRun(drive);
+            const double prepare = silentRun(drive, false);
+            if (round == 0) continue;
+            floors.push_back(floor);
+            runs.push_back(run);
+            prepares.push_back(prepare);
+        }
+        const double floor = median(floors), run = median(runs), prepare = median(prepares);
+        const double bestRatio = *std::min_element(runs.begin(), runs.end()) / *std::min_element(floors.begin(), floors.end());
+        std::printf("%8d %14.2f %14.2f %14.2f %8.2f %12.2f %16ld\n", packs, run * 1000, prepare * 1000, floor * 1000,
+                    run / floor, bestRatio, peakKilobytes());
         if (previous > 0) std::printf("%8s growth from the previous size: x%.1f for x10 packs\n", "", run / previous);
         previous = run;
     }

@@ -22,12 +22,12 @@ TextFileReader TextFileReader::ofText(std::wstring text) {
 }
 
 std::wstring decodeClientDtd(const std::string& bytes) {
-    std::wstring text;
-    text.reserve(bytes.size());
+    std::wstring text(bytes.size(), L'\0');
+    std::size_t length = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         auto b = static_cast<unsigned char>(bytes[i]);
         if (b != 13) {
-            text += static_cast<wchar_t>(b);
+            text[length++] = static_cast<wchar_t>(b);
             continue;
         }
         // Carriage returns right before a line feed belong to it.
@@ -37,8 +37,9 @@ std::wstring decodeClientDtd(const std::string& bytes) {
             i = next - 1;
             continue;
         }
-        text += L'\n';
+        text[length++] = L'\n';
     }
+    text.resize(length);
     return text;
 }
 
@@ -71,12 +72,16 @@ std::optional<std::wstring> readFirstLine(FileSystem& files, const std::wstring&
 }
 
 bool TextFileWriter::write(const std::wstring& text) {
-    std::string encoded;
-    if (!narrowLatin1(text, encoded)) return false;
-    bytes_.reserve(bytes_.size() + encoded.size() + encoded.size() / 16);
-    for (char c : encoded) {
-        if (c == '\n') bytes_ += '\r';
-        bytes_ += c;
+    std::size_t lineFeeds = 0;
+    for (wchar_t c : text) {
+        if (static_cast<std::uint32_t>(c) > 0xFF) return false;
+        lineFeeds += c == L'\n';
+    }
+    std::size_t at = bytes_.size();
+    bytes_.resize(at + text.size() + lineFeeds);
+    for (wchar_t c : text) {
+        if (c == L'\n') bytes_[at++] = '\r';
+        bytes_[at++] = static_cast<char>(static_cast<unsigned char>(c));
     }
     return true;
 }

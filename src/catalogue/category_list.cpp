@@ -28,8 +28,8 @@ void sortByText(std::vector<PackEntry>& entries, std::size_t from) {
 
 }  // namespace
 
-void CategoryList::addEntry(const std::wstring& displayText, const std::wstring& path) {
-    entries_.push_back(PackEntry{displayText, path});
+void CategoryList::addEntry(std::wstring displayText, std::wstring path) {
+    entries_.push_back(PackEntry{std::move(displayText), std::move(path)});
     if (!sorted_) settledCount_ = entries_.size();
 }
 

@@ -24,7 +24,7 @@ public:
     // or at the end of the unsorted Skin list. The sorted place is settled
     // when the list is next read, so that filling a list of n packs costs
     // n log n rather than n squared.
-    void addEntry(const std::wstring& displayText, const std::wstring& path);
+    void addEntry(std::wstring displayText, std::wstring path);
     int entryCount() const { return static_cast<int>(entries_.size()); }
     int selectedIndex() const { settle(); return selection_; }
     const PackEntry* entryAt(int index) const;

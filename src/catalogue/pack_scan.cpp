@@ -45,10 +45,10 @@ void scanSource(Platform& platform, const std::wstring& trillianDir, const Sourc
     if (!listing) return;
     const std::wstring folderPrefix = pattern.substr(0, pattern.size() - 3);  // without "*.*"
     for (const DirectoryEntry& entry : *listing) {
-        const std::wstring packPath = folderPrefix + entry.name;
+        std::wstring packPath = folderPrefix + entry.name;
         if (source.source == Source::Skins && !entry.isDirectory) {
             if (!hasArchiveExtension(entry.name)) continue;
-            addPackEntry(catalogue.list(PackKind::Skin), entry.name.substr(0, entry.name.rfind(L'.')), packPath);
+            addPackEntry(catalogue.list(PackKind::Skin), entry.name.substr(0, entry.name.rfind(L'.')), std::move(packPath));
             continue;
         }
         if (source.source == Source::Skins &&
@@ -71,15 +71,15 @@ void scanSource(Platform& platform, const std::wstring& trillianDir, const Sourc
             case Source::Interface: kind = PackKind::Interface; break;
             case Source::Skins: kind = PackKind::Skin; break;
         }
-        addPackEntry(catalogue.list(kind), description->first, packPath);
+        addPackEntry(catalogue.list(kind), std::move(description->first), std::move(packPath));
     }
 }
 
 }  // namespace
 
-void addPackEntry(CategoryList& list, const std::wstring& displayText, std::wstring path) {
+void addPackEntry(CategoryList& list, std::wstring displayText, std::wstring path) {
     if (!path.empty() && path.back() == L'\\') path.pop_back();
-    list.addEntry(displayText, path);
+    list.addEntry(std::move(displayText), std::move(path));
 }
 
 std::optional<std::wstring> scanPacks(Platform& platform, const AppState& state, Catalogue& catalogue) {

@@ -14,7 +14,7 @@ namespace swaplin {
 constexpr std::size_t kDescLineBuffer = 256;
 
 // Adds an entry, first removing one trailing backslash from its path.
-void addPackEntry(CategoryList& list, const std::wstring& displayText, std::wstring path);
+void addPackEntry(CategoryList& list, std::wstring displayText, std::wstring path);
 
 // Scans stixe\plugins, stixe\icons, stixe\interface and skins into the
 // Emoticons, Sounds, Icons, Interface and Skin lists, then the profiles

@@ -77,9 +77,7 @@ void MainController::mirrorLists() {
 }
 
 void MainController::mirrorList(PackKind kind) {
-    std::vector<std::wstring> texts;
-    for (const PackEntry& entry : catalogue_.list(kind).entries()) texts.push_back(entry.displayText);
-    view_.setListEntries(kind, texts);
+    view_.setListEntries(kind, catalogue_.list(kind).entries());
 }
 
 void MainController::fillCallerMessage() {

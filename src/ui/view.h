@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "catalogue/category_list.h"
 #include "ui/window_face.h"
 
 namespace swaplin {
@@ -40,7 +41,7 @@ public:
     virtual std::wstring controlText(int id) = 0;
     virtual void setControlText(int id, const std::wstring& text) = 0;
     // Mirrors a row's list: its entries' display texts in order, then its selection.
-    virtual void setListEntries(PackKind kind, const std::vector<std::wstring>& texts) = 0;
+    virtual void setListEntries(PackKind kind, const std::vector<PackEntry>& entries) = 0;
     virtual void setListSelection(PackKind kind, int index) = 0;
     // Gives a row's list the client width and height of a size template
     // (control::kNarrowSize or control::kWideSize), without moving it or

@@ -20,7 +20,7 @@ public:
         return text == texts_.end() ? std::wstring() : text->second;
     }
     void setControlText(int id, const std::wstring& text) override { texts_[id] = text; }
-    void setListEntries(PackKind, const std::vector<std::wstring>&) override {}
+    void setListEntries(PackKind, const std::vector<PackEntry>&) override {}
     void setListSelection(PackKind, int) override {}
     void setListSize(PackKind, int) override {}
     void destroy() override {}

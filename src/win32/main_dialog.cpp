@@ -33,7 +33,7 @@ public:
         return text;
     }
     void setControlText(int id, const std::wstring& text) override { ::SetDlgItemTextW(dialog_, id, text.c_str()); }
-    void setListEntries(PackKind kind, const std::vector<std::wstring>& texts) override {
+    void setListEntries(PackKind kind, const std::vector<PackEntry>& entries) override {
         // Inserted at their places rather than added, so that the control
         // keeps the model's order even where its own sorting would differ.
         // Filled in one go: storage reserved first, and no redrawing (of the
@@ -42,10 +42,10 @@ public:
         ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
         ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
         std::size_t characters = 0;
-        for (const std::wstring& text : texts) characters += text.size() + 1;
-        ::SendMessageW(list, CB_INITSTORAGE, texts.size(), characters * sizeof(wchar_t));
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            ::SendMessageW(list, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(texts[i].c_str()));
+        for (const PackEntry& entry : entries) characters += entry.displayText.size() + 1;
+        ::SendMessageW(list, CB_INITSTORAGE, entries.size(), characters * sizeof(wchar_t));
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            ::SendMessageW(list, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(entries[i].displayText.c_str()));
         ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
         ::InvalidateRect(list, nullptr, TRUE);
     }

@@ -22,7 +22,10 @@ public:
     void showControl(int id, bool visible) override { hidden[id] = !visible; }
     std::wstring controlText(int id) override { return texts[id]; }
     void setControlText(int id, const std::wstring& text) override { texts[id] = text; }
-    void setListEntries(PackKind kind, const std::vector<std::wstring>& entries) override { lists[kind] = entries; }
+    void setListEntries(PackKind kind, const std::vector<PackEntry>& entries) override {
+        lists[kind].clear();
+        for (const PackEntry& entry : entries) lists[kind].push_back(entry.displayText);
+    }
     void setListSelection(PackKind kind, int index) override {
         selections[kind] = index;
         selectionLog.push_back(kind);

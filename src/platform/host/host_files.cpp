@@ -264,10 +264,11 @@ std::wstring HostFileSystem::fullPath(const std::wstring& input) {
     return full;
 }
 
-std::string HostFileSystem::driveFolder(const std::wstring& full) const {
-    if (full.size() < 2 || full[1] != L':') return {};
+const std::string& HostFileSystem::driveFolder(const std::wstring& full) const {
+    static const std::string unmapped;
+    if (full.size() < 2 || full[1] != L':') return unmapped;
     auto drive = drives_.find(fold(full[0]));
-    return drive == drives_.end() ? std::string() : drive->second;
+    return drive == drives_.end() ? unmapped : drive->second;
 }
 
 std::string HostFileSystem::resolve(const std::wstring& windowsPath) {
@@ -297,11 +298,11 @@ std::string HostFileSystem::resolve(const std::wstring& windowsPath) {
 
 std::string HostFileSystem::literalPath(const std::wstring& windowsPath) {
     if (isFullForm(windowsPath)) {
-        const std::string drive = driveFolder(windowsPath);
+        const std::string& drive = driveFolder(windowsPath);
         return drive.empty() ? std::string() : literalOfFull(drive, windowsPath);
     }
     const std::wstring full = fullPath(windowsPath);
-    const std::string drive = driveFolder(full);
+    const std::string& drive = driveFolder(full);
     return drive.empty() ? std::string() : literalOfFull(drive, full);
 }
 
@@ -323,15 +324,15 @@ std::optional<std::vector<DirectoryEntry>> HostFileSystem::listDirectory(const s
     if (!isDirectory(realFolder)) realFolder = resolve(folder);
     if (realFolder.empty() || !isDirectory(realFolder) || fails("list", folder)) return std::nullopt;
     std::vector<DirectoryEntry> found;
-    auto consider = [&](const std::wstring& name, bool directory) {
+    auto consider = [&](std::wstring name, bool directory) {
         bool matches = hasWildcards(last) ? wildcardMatch(last, name) : sameNoCase(last, name);
-        if (matches) found.push_back({name, directory});
+        if (matches) found.push_back({std::move(name), directory});
     };
     if (!isDriveRoot(folder)) {  // drive roots have no "." and ".." entries
         consider(L".", true);
         consider(L"..", true);
     }
-    for (const auto& entry : entriesIn(realFolder)) consider(entry.name, entry.isDirectory);
+    for (auto& entry : entriesIn(realFolder)) consider(std::move(entry.name), entry.isDirectory);
     if (found.empty()) return std::nullopt;  // FindFirstFileW fails on no match
     return found;
 }

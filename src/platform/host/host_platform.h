@@ -76,7 +76,7 @@ public:
 
 private:
     // The real folder mapped to the drive of a full path; empty when unmapped.
-    std::string driveFolder(const std::wstring& full) const;
+    const std::string& driveFolder(const std::wstring& full) const;
     bool fails(const char* operation, const std::wstring& path) {
         return failWhen && failWhen(operation, path);
     }
