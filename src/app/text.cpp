@@ -17,9 +17,11 @@ int compareNoCase(const std::wstring& a, const std::wstring& b, long count) {
 
 bool equalsNoCase(const std::wstring& a, const std::wstring& b) { return compareNoCase(a, b) == 0; }
 
-bool startsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
+bool startsWithNoCase(std::wstring_view text, std::wstring_view prefix) {
     if (text.size() < prefix.size()) return false;
-    return compareNoCase(text, prefix, static_cast<long>(prefix.size())) == 0;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (foldAscii(text[i]) != foldAscii(prefix[i])) return false;
+    return true;
 }
 
 void toLowerAscii(std::wstring& text) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace swaplin {
 
@@ -16,7 +17,7 @@ wchar_t foldAscii(wchar_t c);
 int compareNoCase(const std::wstring& a, const std::wstring& b, long count = -1);
 bool equalsNoCase(const std::wstring& a, const std::wstring& b);
 // True when `text` begins with `prefix`, letters A-Z without case.
-bool startsWithNoCase(const std::wstring& text, const std::wstring& prefix);
+bool startsWithNoCase(std::wstring_view text, std::wstring_view prefix);
 
 void toLowerAscii(std::wstring& text);  // A-Z become a-z, in place
 void toUpperAscii(std::wstring& text);  // a-z become A-Z, in place

@@ -24,7 +24,7 @@ constexpr SourceFolder kSources[] = {
 // The text from the last "." on begins with ".tsz" (A-Z without case).
 bool hasArchiveExtension(const std::wstring& name) {
     std::size_t dot = name.rfind(L'.');
-    return dot != std::wstring::npos && startsWithNoCase(name.substr(dot), L".tsz");
+    return dot != std::wstring::npos && startsWithNoCase(std::wstring_view(name).substr(dot), L".tsz");
 }
 
 // Lines 1 and 2 of a pack's desc.txt, line feeds cut; none when it cannot be opened.

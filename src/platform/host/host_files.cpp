@@ -154,7 +154,10 @@ void splitLast(const std::wstring& full, std::wstring& folder, std::wstring& las
 // Writes the whole file; `flush` as FlushFileBuffers, which CopyFileW and
 // the profile-file writes do not do.
 bool writeAll(const std::string& path, const std::string& bytes, bool flush = true) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // Cut to its new length after the write rather than emptied first: a
+    // file emptied and written again is flushed by the host's file system
+    // on its own, which Windows does not do.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
     if (fd < 0) return false;
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -165,7 +168,7 @@ bool writeAll(const std::string& path, const std::string& bytes, bool flush = tr
         }
         done += static_cast<std::size_t>(n);
     }
-    bool ok = !flush || ::fsync(fd) == 0;
+    bool ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && (!flush || ::fsync(fd) == 0);
     return ::close(fd) == 0 && ok;
 }
 
