@@ -35,7 +35,7 @@ std::optional<std::pair<std::wstring, std::wstring>> readDescription(FileSystem&
     std::wstring kind = reader->readLine(kDescLineBuffer).value_or(std::wstring());
     removeTrailingLineFeed(name);
     removeTrailingLineFeed(kind);
-    return std::make_pair(name, kind);
+    return std::make_pair(std::move(name), std::move(kind));
 }
 
 void scanSource(Platform& platform, const std::wstring& trillianDir, const SourceFolder& source,

@@ -100,17 +100,21 @@ void appendUtf8(std::string& out, wchar_t wc) {
 // program hands over has this form, and it needs no taking apart.
 bool isFullForm(const std::wstring& path) {
     if (path.size() < 3 || path[1] != L':' || path[2] != L'\\') return false;
+    // A name between two backslashes: not empty, not "." or "..".
+    auto proper = [&path](std::size_t start, std::size_t end) {
+        const std::size_t length = end - start;
+        return length > 2 || (length == 1 && path[start] != L'.') ||
+               (length == 2 && !(path[start] == L'.' && path[start + 1] == L'.'));
+    };
     std::size_t start = 3;
-    for (std::size_t i = 3; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] == L'/') return false;
-        if (i < path.size() && path[i] != L'\\') continue;
-        const std::size_t length = i - start;
-        if (length == 0 && i < path.size()) return false;
-        if (length == 1 && path[start] == L'.') return false;
-        if (length == 2 && path[start] == L'.' && path[start + 1] == L'.') return false;
+    for (std::size_t i = 3; i < path.size(); ++i) {
+        const wchar_t c = path[i];
+        if (c == L'/') return false;
+        if (c != L'\\') continue;
+        if (!proper(start, i)) return false;
         start = i + 1;
     }
-    return true;
+    return start == path.size() || proper(start, path.size());  // a last backslash is kept
 }
 
 // The real path of a full Windows path, letter for letter, on the real
@@ -118,15 +122,17 @@ bool isFullForm(const std::wstring& path) {
 std::string literalOfFull(const std::string& driveFolder, const std::wstring& full) {
     std::size_t end = full.size();
     while (end > 2 && full[end - 1] == L'\\') --end;
-    std::string real = driveFolder;
+    std::string real;
+    real.reserve(driveFolder.size() + end);
+    real = driveFolder;
     real.resize(driveFolder.size() + (end > 2 ? end - 2 : 0));
     char* out = real.data() + driveFolder.size();
     for (std::size_t i = 2; i < end; ++i) {
         const wchar_t c = full[i];
-        if (c >= 0x80) {  // names beyond ASCII: the whole rest as UTF-8
+        if (c >= 0x80) {  // names beyond ASCII: the rest as UTF-8
             real.resize(static_cast<std::size_t>(out - real.data()));
             for (; i < end; ++i) appendUtf8(real, full[i] == L'\\' ? L'/' : full[i]);
-            return real;
+            break;
         }
         *out++ = c == L'\\' ? '/' : static_cast<char>(c);
     }
