@@ -3,7 +3,11 @@
 // first two lines of every desc.txt, and one flushed write swapped into
 // place of a file of the DTD's size and one of the profile file), for
 // installations of 200, 2,000 and 20,000 packs with a DTD of realistic size.
-// Prints times and peak memory.
+// Prints times, processor time and peak memory.
+//
+//   swaplin_bench                        the table
+//   swaplin_bench PACKS ROUNDS PART      one part (prepare, run or floor)
+//                                        repeated, for a profiler
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -136,6 +140,16 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The process's processor time so far, in user mode and in the system.
+struct Cpu {
+    double user = 0, system = 0;
+};
+Cpu cpuNow() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return {usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6, usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6};
+}
+
 long peakKilobytes() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -170,20 +184,33 @@ int main(int argc, char** argv) {
         layOut(drive + "/Trillian", packs);
         std::size_t seen = 0;
         const int rounds = packs < 20000 ? 21 : 9;
-        std::vector<double> floors, prepares, runs;
+        std::vector<double> floors, prepares, runs, floorUser, floorSystem, runUser, runSystem;
         for (int round = 0; round <= rounds; ++round) {
+            const Cpu beforeFloor = cpuNow();
             const double floor = floorRun(drive + "/Trillian", seen);
+            const Cpu beforeRun = cpuNow();
             const double run = silentRun(drive);
+            const Cpu afterRun = cpuNow();
             const double prepare = silentRun(drive, false);
             if (round == 0) continue;
             floors.push_back(floor);
             runs.push_back(run);
             prepares.push_back(prepare);
+            floorUser.push_back(beforeRun.user - beforeFloor.user);
+            floorSystem.push_back(beforeRun.system - beforeFloor.system);
+            runUser.push_back(afterRun.user - beforeRun.user);
+            runSystem.push_back(afterRun.system - beforeRun.system);
         }
         const double floor = median(floors), run = median(runs), prepare = median(prepares);
         const double bestRatio = *std::min_element(runs.begin(), runs.end()) / *std::min_element(floors.begin(), floors.end());
         std::printf("%8d %14.2f %14.2f %14.2f %8.2f %12.2f %16ld\n", packs, run * 1000, prepare * 1000, floor * 1000,
                     run / floor, bestRatio, peakKilobytes());
+        // Where the time goes: processor time in the program and in the
+        // system (counted at the kernel's tick, so only the larger sizes say
+        // much); the rest of a round is waiting, for the disk mostly.
+        std::printf("%8s processor ms: silent run %.2f user + %.2f system, floor %.2f user + %.2f system\n", "",
+                    median(runUser) * 1000, median(runSystem) * 1000, median(floorUser) * 1000,
+                    median(floorSystem) * 1000);
         if (previous > 0) std::printf("%8s growth from the previous size: x%.1f for x10 packs\n", "", run / previous);
         previous = run;
     }

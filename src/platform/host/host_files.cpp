@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/host/host_platform.h"
 #include "platform/host/names.h"
@@ -62,16 +63,22 @@ std::vector<RealEntry> entriesIn(const std::string& directory) {
         }
         ::closedir(dir);
     }
-    // Sorted by position, so that no names move while they are compared.
-    std::vector<std::size_t> order(read.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&read](std::size_t a, std::size_t b) {
-        const int byKey = read[a].key.compare(read[b].key);
-        return byKey != 0 ? byKey < 0 : read[a].realName < read[b].realName;
+    // Sorted as views of the keys with their positions, so that no names
+    // move while they are compared.
+    struct Place {
+        std::wstring_view key;
+        std::size_t index;
+    };
+    std::vector<Place> order;
+    order.reserve(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) order.push_back({read[i].key, i});
+    std::sort(order.begin(), order.end(), [&read](const Place& a, const Place& b) {
+        const int byKey = a.key.compare(b.key);
+        return byKey != 0 ? byKey < 0 : read[a.index].realName < read[b.index].realName;
     });
     std::vector<RealEntry> entries;
     entries.reserve(read.size());
-    for (std::size_t i : order) entries.push_back(std::move(read[i]));
+    for (const Place& place : order) entries.push_back(std::move(read[place.index]));
     return entries;
 }
 
