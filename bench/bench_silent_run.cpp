@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/host/host_platform.h"
+#include "support/host_fixture.h"
 #include "support/installation.h"
 #include "support/recording_view.h"
 #include "ui/main_controller.h"
@@ -35,7 +36,7 @@ using namespace swaplin;
 // Spreads the packs over the four pack folders and the skins, as a large
 // collection would be.
 void layOut(const std::string& root, int packs) {
-    testing::InstallationBuilder builder(root, L"C:\\Trillian");
+    swaplin::testing::InstallationBuilder builder(root, L"C:\\Trillian");
     std::string lines = "client 3.1.0.0\n";
     const char* kinds[] = {"emoticons", "sounds", "icons", "interface", "skin"};
     for (int i = 0; i < packs; ++i) {
@@ -59,17 +60,15 @@ void layOut(const std::string& root, int packs) {
     builder.apply(lines);
     // The program runs as a skin would start it: as the add-on copy itself.
     builder.file("addons/Swaplin/swaplin.exe",
-                 testing::makePeImage({kProgramMajor, kProgramMinor, kProgramThird, kProgramFourth}));
+                 swaplin::testing::makePeImage({kProgramMajor, kProgramMinor, kProgramThird, kProgramFourth}));
 }
 
 // The whole silent run (preparation and apply), or with `apply` false the
 // preparation alone (the window's initialisation of an interactive run).
 double silentRun(const std::string& drive, bool apply = true) {
     host::HostPlatform host;
-    host.files.mapDrive(L'C', drive);
-    host.files.setCurrentDirectoryUnchecked(L"C:\\Trillian");
-    host.process.modulePathText = L"C:\\Trillian\\addons\\Swaplin\\swaplin.exe";
     AppState state;
+    swaplin::testing::startAsAddOnCopy(host, state, drive);
     state.silent = apply ? 1 : 0;
     state.requestedEmoticons = L"Pack5 ";
     state.requestedSkin = L"Pack9 ";
@@ -78,7 +77,7 @@ double silentRun(const std::string& drive, bool apply = true) {
         // As swaplin.exe runs it: no window behind the dialog's logic.
         runWithoutWindow(host.platform, state);
     } else {
-        testing::RecordingView view;
+        swaplin::testing::RecordingView view;
         MainController controller(host.platform, state, view);
         controller.initialise();
     }

@@ -26,6 +26,7 @@
 
 #include "catalogue/pack_scan.h"
 #include "platform/host/host_platform.h"
+#include "support/host_fixture.h"
 #include "support/installation.h"
 #include "support/pe_image.h"
 #include "support/recording_view.h"
@@ -57,7 +58,7 @@ std::map<std::string, std::string> packFiles() {
 }
 
 void layOut(const std::string& root, const std::map<std::string, std::string>& pack) {
-    testing::InstallationBuilder(root + "/Trillian", L"C:\\Trillian")
+    swaplin::testing::InstallationBuilder(root + "/Trillian", L"C:\\Trillian")
         .apply("client 3.1.0.0\n"
                "pack icons|Flat|Flat\\n\n"
                "pack emoticons|Smileys|Smileys\\nEmoticons\\n\n"
@@ -66,31 +67,28 @@ void layOut(const std::string& root, const std::map<std::string, std::string>& p
                "active 0\n");
     fs::create_directories(root + "/Trillian/addons/Swaplin");
     std::ofstream(root + "/Trillian/addons/Swaplin/swaplin.exe", std::ios::binary)
-        << testing::makePeImage({kProgramMajor, kProgramMinor, kProgramThird, kProgramFourth});
-    std::vector<testing::ZipItem> items;
+        << swaplin::testing::makePeImage({kProgramMajor, kProgramMinor, kProgramThird, kProgramFourth});
+    std::vector<swaplin::testing::ZipItem> items;
     for (const auto& [name, bytes] : pack) {
-        testing::ZipItem item;
+        swaplin::testing::ZipItem item;
         item.name = "Glass/" + name;
         item.bytes = bytes;
         item.deflate = true;
         items.push_back(item);
     }
     fs::create_directories(root + "/Downloads");
-    std::ofstream(root + "/Downloads/Glass.zip", std::ios::binary) << testing::makeZip(items);
+    std::ofstream(root + "/Downloads/Glass.zip", std::ios::binary) << swaplin::testing::makeZip(items);
 }
 
 // The whole silent run with /install, as swaplin.exe does it; in a child process.
 [[noreturn]] void silentInstall(const std::string& root) {
     host::HostPlatform host;
-    host.files.mapDrive(L'C', root);
-    host.files.setCurrentDirectoryUnchecked(L"C:\\Trillian");
-    host.process.modulePathText = L"C:\\Trillian\\addons\\Swaplin\\swaplin.exe";
     AppState state;
-    state.selfPath = host.process.modulePathText;
+    swaplin::testing::startAsAddOnCopy(host, state, root);
     state.silent = 1;
     state.installArchive = L"C:\\Downloads\\Glass.zip";
     state.installRow = L"icons";
-    testing::RecordingView view;
+    swaplin::testing::RecordingView view;
     MainController controller(host.platform, state, view);
     controller.initialise();
     std::_Exit(controller.closed() && state.exitCode == ExitCode::Done ? 0 : 3);

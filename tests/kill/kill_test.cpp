@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/host/host_platform.h"
+#include "support/host_fixture.h"
 #include "support/installation.h"
 #include "support/pe_image.h"
 #include "support/recording_view.h"
@@ -65,7 +66,7 @@ void layOut(const std::string& root) {
                    "<!ENTITY INTERFACE SYSTEM \"../../stixe/interface/Slim/main.xml\">\\r\\n";
         }
     }
-    testing::InstallationBuilder(root + "/Trillian", L"C:\\Trillian")
+    swaplin::testing::InstallationBuilder(root + "/Trillian", L"C:\\Trillian")
         .apply("client 3.1.0.0\n"
                "pack emoticons|Smileys|Smileys\\nEmoticons\\n|main.dtd\n"
                "pack emoticons|Yellow|Yellow\\nEmoticons\\n|Settings.ini\n"
@@ -87,23 +88,20 @@ void layOut(const std::string& root) {
     // The running program, where the add-on copy would be: nothing to copy.
     std::filesystem::create_directories(root + "/Trillian/addons/Swaplin");
     spit(root + "/Trillian/addons/Swaplin/swaplin.exe",
-         testing::makePeImage({kProgramMajor, kProgramMinor, kProgramThird, kProgramFourth}));
+         swaplin::testing::makePeImage({kProgramMajor, kProgramMinor, kProgramThird, kProgramFourth}));
 }
 
 // The whole silent run, as swaplin.exe does it; in a child process.
 void silentRun(const std::string& root) {
     host::HostPlatform host;
-    host.files.mapDrive(L'C', root);
-    host.files.setCurrentDirectoryUnchecked(L"C:\\Trillian");
-    host.process.modulePathText = L"C:\\Trillian\\addons\\Swaplin\\swaplin.exe";
     AppState state;
-    state.selfPath = host.process.modulePathText;
+    swaplin::testing::startAsAddOnCopy(host, state, root);
     state.silent = 1;
     state.requestedEmoticons = L"Yellow";
     state.requestedSounds = L"Birds";
     state.requestedIcons = L"Neon";
     state.requestedSkin = L"Bluebird";
-    testing::RecordingView view;
+    swaplin::testing::RecordingView view;
     MainController controller(host.platform, state, view);
     controller.initialise();
     std::_Exit(controller.closed() && state.exitCode == ExitCode::Done ? 0 : 3);

@@ -57,4 +57,11 @@ InstallationBuilder HostFixture::install(const std::string& lines) {
     return builder;
 }
 
+void startAsAddOnCopy(host::HostPlatform& host, AppState& state, const std::string& root) {
+    host.files.mapDrive(L'C', root);
+    host.files.setCurrentDirectoryUnchecked(L"C:\\Trillian");
+    host.process.modulePathText = L"C:\\Trillian\\addons\\Swaplin\\swaplin.exe";
+    state.selfPath = host.process.modulePathText;
+}
+
 }  // namespace swaplin::testing

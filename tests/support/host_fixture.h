@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/app_state.h"
 #include "platform/host/host_platform.h"
 #include "support/installation.h"
 
@@ -34,5 +35,10 @@ protected:
     Platform& platform = host.platform;
     std::string root;  // the real folder behind C:
 };
+
+// Sets up `host` and `state` as a skin starts the add-on copy of an
+// installation laid out at `root`\Trillian (drive C maps onto `root`): the
+// current folder C:\Trillian, the program C:\Trillian\addons\Swaplin\swaplin.exe.
+void startAsAddOnCopy(host::HostPlatform& host, AppState& state, const std::string& root);
 
 }  // namespace swaplin::testing
