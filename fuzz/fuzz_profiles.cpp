@@ -60,10 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::wstring globalDirectory =
         readIniTextWhole(profiles, L"C:\\Trillian\\trillian.ini", L"General", L"Global Directory", L"");
     if (readIniInt(profiles, globalDirectory + L"profiles.ini", L"Profiles", L"num", 0) <= 64) {
-        CategoryList list(true, L"Profile");
-        const auto active = discoverProfiles(scratch.platform, state, list);
+        const ProfileListing listing = discoverProfiles(scratch.platform, state);
+        const auto& active = listing.activeName;
         bool activeListed = !active;
-        for (const PackEntry& entry : list.entries()) activeListed = activeListed || entry.displayText == *active;
+        for (const Profile& profile : listing.profiles) activeListed = activeListed || profile.displayName == *active;
         if (!activeListed) broken("the active profile is in the list", *active);
     }
 

@@ -4,18 +4,6 @@
 
 namespace swaplin {
 
-int previewId(PackKind kind) {
-    switch (kind) {
-        case PackKind::Emoticons: return 2013;
-        case PackKind::Sounds: return 2014;
-        case PackKind::Icons: return 2015;
-        case PackKind::Interface: return 2016;
-        case PackKind::Skin: return 2017;
-        case PackKind::Profile: return 0;
-    }
-    return 0;
-}
-
 wchar_t randomLetter(PackKind kind) {
     switch (kind) {
         case PackKind::Emoticons: return L'e';
@@ -27,8 +15,6 @@ wchar_t randomLetter(PackKind kind) {
     }
     return 0;
 }
-
-std::size_t rowIndex(PackKind kind) { return static_cast<std::size_t>(static_cast<int>(kind) - 2004); }
 
 static std::wstring shortVersion() {
     wchar_t buffer[32];

@@ -19,29 +19,25 @@ enum class RowStatus : int {
     Randomized = 2,
 };
 
-// The six rows, named by the identifier of their list control.
+// The six rows, numbered in the order of kAllPackKinds. The window's
+// control identifiers of each row live with the dialog's (ui/controls.h).
 enum class PackKind : int {
-    Emoticons = 2004,
-    Sounds = 2005,
-    Skin = 2006,
-    Icons = 2007,
-    Interface = 2008,
-    Profile = 2009,
+    Emoticons = 0,
+    Sounds = 1,
+    Skin = 2,
+    Icons = 3,
+    Interface = 4,
+    Profile = 5,
 };
 
 constexpr std::array<PackKind, 6> kAllPackKinds = {PackKind::Emoticons, PackKind::Sounds,
                                                    PackKind::Skin,      PackKind::Icons,
                                                    PackKind::Interface, PackKind::Profile};
 
-constexpr int listId(PackKind kind) { return static_cast<int>(kind); }
-constexpr int frameId(PackKind kind) { return static_cast<int>(kind) + 1000; }
-constexpr int configureId(PackKind kind) { return static_cast<int>(kind) + 500; }
-// Preview button of a row; the Profile row has none (0).
-int previewId(PackKind kind);
 // The letter that names a row in the random letters; 0 for the Profile row.
 wchar_t randomLetter(PackKind kind);
 // Index 0..5 of a row, in the order of kAllPackKinds.
-std::size_t rowIndex(PackKind kind);
+constexpr std::size_t rowIndex(PackKind kind) { return static_cast<std::size_t>(kind); }
 
 // Program constants. The version is the one in the program's version
 // resource (both come from app/version.h), so that the title, the web page's

@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
+#include "app/failure.h"
 #include "app/ini.h"
+#include "app/messages.h"
 #include "app/text.h"
 
 namespace swaplin {
@@ -158,9 +160,7 @@ void readSettingsFile(ProfileFiles& profiles, const std::wstring& path, AppState
 int runStartup(Platform& platform, const std::vector<std::wstring>& arguments, AppState& state,
                const std::function<void(AppState&)>& runDialog) {
     if (platform.process.osMajorVersion() < 5) {
-        platform.desktop.messageBox(L"Swaplin is not supported on windows 98 / ME.", L"Swaplin",
-                                    MessageBoxButtons::Ok, MessageBoxIcon::None);
-        state.fail(ExitCode::SystemRefused);
+        reportFailure(platform, state, Failure{ExitCode::SystemRefused, kSystemRefusedMessage});
         return static_cast<int>(state.exitCode);
     }
     state.selfPath = selfPathFromArgument0(arguments.empty() ? std::wstring() : arguments[0]);

@@ -2,8 +2,6 @@
 
 namespace swaplin {
 
-wchar_t foldAscii(wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c; }
-
 int compareNoCase(const std::wstring& a, const std::wstring& b, long count) {
     for (std::size_t i = 0; count < 0 || i < static_cast<std::size_t>(count); ++i) {
         // The end of a text takes part as the lowest character.

@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace swaplin {
+#include "platform/ascii_case.h"
 
-// Folds only the letters A to Z; every other character keeps its code.
-wchar_t foldAscii(wchar_t c);
+namespace swaplin {
 
 // Case-insensitive comparison folding only A-Z. Compares at most `count`
 // leading characters (all when count < 0); the end of a text counts as a

@@ -3,9 +3,9 @@
 #include "app/files.h"
 #include "app/text.h"
 #include "app/text_file.h"
+#include "app/safe_replace.h"
 #include "apply/dtd_formats.h"
 #include "apply/dtd_items.h"
-#include "apply/safe_replace.h"
 
 namespace swaplin {
 namespace {
@@ -262,9 +262,9 @@ std::wstring clientDtdPath(const AppState& state) {
     return state.trillianDir.value_or(std::wstring()) + L"\\stixe\\trillian.dtd";
 }
 
-bool rewriteClientDtd(Platform& platform, const AppState& state, const SelectedPacks& packs) {
-    FileSystem& files = platform.files;
-    const std::wstring dtd = clientDtdPath(state);
+namespace {
+
+bool replaceClientDtd(FileSystem& files, const AppState& state, const SelectedPacks& packs, const std::wstring& dtd) {
     const std::wstring restore = dtd + L".SWrestore";
     clearLeftovers(files, folderOf(dtd));
 
@@ -282,6 +282,14 @@ bool rewriteClientDtd(Platform& platform, const AppState& state, const SelectedP
         !fileExists(files, restore))
         return false;
     return replaceWithBackup(files, dtd, *current, rebuildClientDtd(files, state, packs, *current));
+}
+
+}  // namespace
+
+Status rewriteClientDtd(Platform& platform, const AppState& state, const SelectedPacks& packs) {
+    const std::wstring dtd = clientDtdPath(state);
+    if (!replaceClientDtd(platform.files, state, packs, dtd)) return notWrittenFailure(dtd);
+    return {};
 }
 
 }  // namespace swaplin

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/failure.h"
 #include "platform/platform.h"
 
 namespace swaplin {
@@ -49,8 +50,8 @@ std::wstring clientDtdPath(const AppState& state);
 // Makes the restore copy "%s.SWrestore" (only when none exists) and the
 // backup copy "%s.bak" of the DTD, then swaps in the rebuilt content: each
 // file goes to a temporary name in the same folder first, flushed, and gets
-// its name only once it is complete. False when the DTD could not be
-// rewritten; it is then byte for byte as it was.
-bool rewriteClientDtd(Platform& platform, const AppState& state, const SelectedPacks& packs);
+// its name only once it is complete. Fails with NotWritten when the DTD
+// could not be rewritten; it is then byte for byte as it was.
+Status rewriteClientDtd(Platform& platform, const AppState& state, const SelectedPacks& packs);
 
 }  // namespace swaplin

@@ -3,36 +3,25 @@
 // the file's place only once it holds exactly the value written.
 #include "app/files.h"
 #include "app/ini.h"
-#include "app/text.h"
+#include "app/safe_replace.h"
 #include "apply/apply_selection.h"
-#include "apply/safe_replace.h"
+#include "catalogue/pack_rules.h"
 
 namespace swaplin {
 namespace {
 
-// A folder with a trailing backslash; an archive (".tsz" from the last
-// ".") as it is.
+// A folder with a trailing backslash; a zipped skin as it is. The "." may
+// lie anywhere in the path; only the text from the last one counts.
 std::wstring skinValue(const std::wstring& skinPath) {
-    std::wstring value = skinPath;
-    std::size_t dot = value.rfind(L'.');
-    if (dot == std::wstring::npos || !startsWithNoCase(value.substr(dot), L".tsz")) value += L'\\';
-    return value;
+    return isSkinArchiveName(skinPath) ? skinPath : skinPath + L'\\';
 }
 
-}  // namespace
-
-bool writeProfileSkin(FileSystem& files, ProfileFiles& profiles, const std::optional<std::wstring>& profilePath,
-                      const std::optional<std::wstring>& skinPath) {
-    // Without a profile folder the write would land in a trillian.ini at the
-    // root of the drive; without a skin there is nothing to write.
-    if (!profilePath || profilePath->empty() || !skinPath) return true;
-    const std::wstring settings = *profilePath + L"\\trillian.ini";
-    const std::wstring value = skinValue(*skinPath);
-    clearLeftovers(files, *profilePath);
-
+bool replaceProfileSkin(FileSystem& files, ProfileFiles& profiles, const std::wstring& profilePath,
+                        const std::wstring& settings, const std::wstring& value) {
+    clearLeftovers(files, profilePath);
     const std::optional<std::string> current = files.readFile(settings);
     if (!current && fileExists(files, settings)) return false;  // there, but unreadable
-    auto copy = files.createTemporaryFile(*profilePath, kTemporaryPrefix);
+    auto copy = files.createTemporaryFile(profilePath, kTemporaryPrefix);
     if (!copy) return false;
     // The copy is flushed once, at the end, with the system's write in it;
     // it must hold the whole file before that write.
@@ -46,6 +35,19 @@ bool writeProfileSkin(FileSystem& files, ProfileFiles& profiles, const std::opti
            files.replaceFile(*copy, settings);
     if (!good) files.deleteFile(*copy);
     return good;
+}
+
+}  // namespace
+
+Status writeProfileSkin(FileSystem& files, ProfileFiles& profiles, const std::optional<std::wstring>& profilePath,
+                        const std::optional<std::wstring>& skinPath) {
+    // Without a profile folder the write would land in a trillian.ini at the
+    // root of the drive; without a skin there is nothing to write.
+    if (!profilePath || profilePath->empty() || !skinPath) return {};
+    const std::wstring settings = *profilePath + L"\\trillian.ini";
+    if (!replaceProfileSkin(files, profiles, *profilePath, settings, skinValue(*skinPath)))
+        return notWrittenFailure(settings);
+    return {};
 }
 
 }  // namespace swaplin

@@ -1,8 +1,10 @@
 #include "catalogue/initial_selection.h"
 
 #include "app/ini.h"
+#include "app/paths.h"
 #include "app/text.h"
 #include "app/text_file.h"
+#include "catalogue/pack_rules.h"
 
 namespace swaplin {
 namespace {
@@ -52,9 +54,9 @@ std::wstring currentPackText(FileSystem& files, const std::wstring& entityValue)
 std::optional<std::wstring> currentSkinText(Platform& platform, const std::wstring& preferencesFolder) {
     const std::wstring value =
         readIniTextWhole(platform.profiles, preferencesFolder + L"\\trillian.ini", L"General", L"skin", L"", 256, 512);
-    std::size_t dot = value.rfind(L'.');
-    if (dot != std::wstring::npos && startsWithNoCase(value.substr(dot), L".tsz")) {
-        std::wstring cut = value.substr(0, dot);
+    if (isSkinArchiveName(value)) {
+        // Cut at the last "." of the whole value, as the value is written.
+        const std::wstring cut = withoutExtension(value);
         std::size_t slash = cut.rfind(L'\\');
         return slash == std::wstring::npos ? cut : cut.substr(slash + 1);
     }

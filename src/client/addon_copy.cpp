@@ -1,6 +1,7 @@
 #include "client/addon_copy.h"
 
 #include "app/files.h"
+#include "app/messages.h"
 #include "app/text.h"
 
 namespace swaplin {
@@ -82,14 +83,12 @@ bool checkAddOnCopy(Platform& platform, const AppState& state) {
     return true;
 }
 
-bool checkMinimumVersion(Platform& platform, const AppState& state) {
+Status checkMinimumVersion(Platform& platform, const AppState& state) {
     const auto minimum = splitVersionText(state.minVersionText);
     if (compareFileVersion(platform.files, runningProgramFile(platform, state), minimum[0], minimum[1], minimum[2],
                            minimum[3]) >= 0)
-        return true;
-    platform.desktop.messageBox(kOldVersionMessage, kOldVersionTitle, MessageBoxButtons::Ok, MessageBoxIcon::None);
-    platform.desktop.shellOpen(webPageAddress(), L"", L"");
-    return false;
+        return {};
+    return Failure{ExitCode::OldVersion, kOldVersionMessage};
 }
 
 }  // namespace swaplin

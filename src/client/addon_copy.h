@@ -7,12 +7,11 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/failure.h"
 #include "platform/platform.h"
 
 namespace swaplin {
 
-constexpr wchar_t kOldVersionTitle[] = L"Swaplin: Old version";
-constexpr wchar_t kOldVersionMessage[] = L"This requires a newer version of Swaplin than you currently have.";
 
 // "%s\addons\Swaplin\swaplin.exe" below the installation directory.
 std::wstring addOnCopyPath(const std::wstring& trillianDir);
@@ -39,8 +38,8 @@ std::wstring runningProgramFile(Platform& platform, const AppState& state);
 // this one.
 bool checkAddOnCopy(Platform& platform, const AppState& state);
 
-// The minimum-version gate. False after the old-version message and the
-// web page; the caller then closes the window.
-bool checkMinimumVersion(Platform& platform, const AppState& state);
+// The minimum-version gate: fails with OldVersion when the running program
+// is older than the settings file demands.
+Status checkMinimumVersion(Platform& platform, const AppState& state);
 
 }  // namespace swaplin

@@ -1,13 +1,10 @@
 #include "client/locator.h"
 
 #include "app/files.h"
+#include "app/messages.h"
 
 namespace swaplin {
 namespace {
-
-void showError(Platform& platform, const wchar_t* text) {
-    platform.desktop.messageBox(text, kErrorTitle, MessageBoxButtons::Ok, MessageBoxIcon::Information);
-}
 
 bool isBareDrive(const std::wstring& path) { return path.size() == 2 && path[1] == L':'; }
 
@@ -42,8 +39,8 @@ std::optional<std::wstring> fromUninstallEntry(Platform& platform) {
 
 }  // namespace
 
-bool locateInstallation(Platform& platform, AppState& state) {
-    if (state.trillianDir) return true;
+Status locateInstallation(Platform& platform, AppState& state) {
+    if (state.trillianDir) return {};
     if (auto found = walkUp(platform)) {
         state.trillianDir = found;
     } else if (auto registered = fromUninstallEntry(platform)) {
@@ -53,10 +50,9 @@ bool locateInstallation(Platform& platform, AppState& state) {
     } else if (fileExists(platform.files, kUsualExecutable32)) {
         state.trillianDir = kUsualDirectory32;
     } else {
-        showError(platform, kNotFoundMessage);
-        return false;
+        return Failure{ExitCode::InstallationNotFound, kNotFoundMessage};
     }
-    return true;
+    return {};
 }
 
 std::wstring directoryToEnter(const std::wstring& trillianDir) {
@@ -65,22 +61,16 @@ std::wstring directoryToEnter(const std::wstring& trillianDir) {
     return isBareDrive(trillianDir) ? trillianDir + L"\\" : trillianDir;
 }
 
-bool checkClientVersion(Platform& platform, AppState& state) {
+Status checkClientVersion(Platform& platform, AppState& state) {
     platform.process.setCurrentDirectory(directoryToEnter(state.trillianDir.value_or(std::wstring())));
     auto version = platform.files.productVersion(L"Trillian.exe");
     if (!version) {
         // No usable client here: a caller is told "not found", not "too old".
-        showError(platform, kNotFoundMessage);
-        state.fail(ExitCode::InstallationNotFound);
-        return false;
+        return Failure{ExitCode::InstallationNotFound, kNotFoundMessage};
     }
     state.clientVersion = *version;
-    if (version->major() < 2) {
-        showError(platform, kTooOldMessage);
-        state.fail(ExitCode::ClientTooOld);
-        return false;
-    }
-    return true;
+    if (version->major() < 2) return Failure{ExitCode::ClientTooOld, kTooOldMessage};
+    return {};
 }
 
 }  // namespace swaplin

@@ -21,7 +21,7 @@ std::wstring profileSectionName(long index) {
     return buffer;
 }
 
-std::optional<std::wstring> discoverProfiles(Platform& platform, const AppState& state, CategoryList& profileList) {
+ProfileListing discoverProfiles(Platform& platform, const AppState& state) {
     ProfileFiles& ini = platform.profiles;
     const std::wstring trillianDir = state.trillianDir.value_or(std::wstring());
     const std::wstring globalDirectory =
@@ -31,13 +31,14 @@ std::optional<std::wstring> discoverProfiles(Platform& platform, const AppState&
     const std::int32_t active = readIniInt(ini, profilesFile, L"Profiles", L"Active", 0);
     const bool displayNames = state.clientVersion.major() >= 3;
 
-    std::optional<std::wstring> activeName;
+    ProfileListing listing;
+    listing.profiles.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (long index = static_cast<long>(count) - 1; index >= 0; --index) {
         const std::wstring section = profileSectionName(index);
         const std::wstring name = readIniText(ini, profilesFile, section, L"Name", L"", kNameBuffer);
         const std::wstring display =
             displayNames ? readIniText(ini, profilesFile, section, L"Display Name", L"", kNameBuffer) : name;
-        if (index == active) activeName = display;
+        if (index == active) listing.activeName = display;
 
         std::wstring folder;
         switch (readIniInt(ini, profilesFile, section, L"Preferences Type", 0)) {
@@ -55,9 +56,9 @@ std::optional<std::wstring> discoverProfiles(Platform& platform, const AppState&
                 break;
         }
         if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-        profileList.addEntry(display, folder);
+        listing.profiles.push_back(Profile{display, std::move(folder)});
     }
-    return activeName;
+    return listing;
 }
 
 }  // namespace swaplin

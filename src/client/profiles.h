@@ -4,15 +4,25 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
 #include "app/app_state.h"
-#include "catalogue/category_list.h"
 #include "platform/platform.h"
 
 namespace swaplin {
 
-// Adds one entry per profile (display name, preferences folder) to the
-// Profile list and returns the active profile's display name, if any.
-std::optional<std::wstring> discoverProfiles(Platform& platform, const AppState& state, CategoryList& profileList);
+struct Profile {
+    std::wstring displayName;
+    std::wstring preferencesFolder;  // without trailing backslash
+};
+
+struct ProfileListing {
+    std::vector<Profile> profiles;  // in the order they are listed: the last section first
+    std::optional<std::wstring> activeName;  // the active profile's display name, if any
+};
+
+// Every profile of the client's profiles.ini.
+ProfileListing discoverProfiles(Platform& platform, const AppState& state);
 
 // "Profile%03d": at least three digits, never cut.
 std::wstring profileSectionName(long index);

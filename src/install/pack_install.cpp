@@ -4,71 +4,28 @@
 #include <vector>
 
 #include "app/files.h"
+#include "app/messages.h"
+#include "app/paths.h"
+#include "app/safe_replace.h"
 #include "app/text.h"
-#include "app/text_file.h"
-#include "apply/safe_replace.h"
-#include "catalogue/pack_scan.h"
-#include "client/locator.h"
+#include "catalogue/pack_rules.h"
 #include "install/zip_archive.h"
 
 namespace swaplin {
 namespace {
 
-// Where each kind of pack lives, below the installation.
-struct KindFolder {
-    PackKind kind;
-    const wchar_t* folder;
-    const wchar_t* word;  // what /as compares with
-};
-
-constexpr KindFolder kKindFolders[] = {
-    {PackKind::Emoticons, L"\\stixe\\plugins", L"emoticons"},
-    {PackKind::Sounds, L"\\stixe\\plugins", L"sounds"},
-    {PackKind::Icons, L"\\stixe\\icons", L"icons"},
-    {PackKind::Interface, L"\\stixe\\interface", L"interface"},
-    {PackKind::Skin, L"\\skins", L"skin"},
-};
-
-// What line 2 of a plugin's desc.txt begins with, as the scan reads it.
-constexpr wchar_t kEmoticonsLine[] = L"emot";
-constexpr wchar_t kSoundsLine[] = L"sounds";
-
-const wchar_t* folderOfKind(PackKind kind) {
-    for (const KindFolder& k : kKindFolders)
-        if (k.kind == kind) return k.folder;
-    return L"";
-}
-
-InstallOutcome refused(std::wstring why) {
-    InstallOutcome outcome;
-    outcome.refusal = std::move(why);
-    return outcome;
-}
-
-std::wstring fileNameOf(const std::wstring& path) {
-    std::size_t cut = path.find_last_of(L"\\/");
-    return cut == std::wstring::npos ? path : path.substr(cut + 1);
-}
-
-std::wstring withoutExtension(const std::wstring& name) { return name.substr(0, name.rfind(L'.')); }
-
-// The text from the last "." on begins with ".tsz", as the skin scan reads it.
-bool isSkinArchive(const std::wstring& name) {
-    std::size_t dot = name.rfind(L'.');
-    return dot != std::wstring::npos && startsWithNoCase(name.substr(dot), L".tsz");
-}
+// Why an install did not go ahead, before the archive's name is put in front.
+Failure refused(std::wstring why) { return Failure{ExitCode::InstallRefused, std::move(why)}; }
 
 // A pack name the client can list and switch to: an ordinary name that the
 // DTD's 8-bit text can hold and that the scan does not pass over (it passes
 // over folders, not archives, named like its own skins folders).
-std::optional<std::wstring> unusableName(const std::wstring& name, PackKind kind, bool isFolder = true) {
-    const std::wstring message = fillFormat(L"The client cannot use the name \"%s\".", {name});
-    if (!isOrdinaryName(name) || name[0] == L'.') return message;
+Status usableName(const std::wstring& name, PackKind kind, bool isFolder = true) {
+    const Failure unusable = refused(fillFormat(L"The client cannot use the name \"%s\".", {name}));
+    if (!isOrdinaryName(name) || name[0] == L'.' || (isFolder && scanPassesOverFolder(kind, name))) return unusable;
     for (wchar_t c : name)
-        if (static_cast<std::uint32_t>(c) > 0xFF) return message;
-    if (kind == PackKind::Skin && isFolder && (startsWithNoCase(name, L"skins") || startsWithNoCase(name, L"temp_skins_")))
-        return message;
-    return std::nullopt;
+        if (static_cast<std::uint32_t>(c) > 0xFF) return unusable;
+    return {};
 }
 
 std::wstring archiveRefusal(const ArchiveDirectory& directory) {
@@ -153,8 +110,7 @@ struct PackInArchive {
 
 // A desc.txt at the root makes the whole archive the pack, named after the
 // archive; otherwise the one top folder that holds a desc.txt is the pack.
-std::optional<PackInArchive> findPack(const ArchiveDirectory& directory, const std::wstring& archiveName,
-                                      std::wstring& refusal) {
+Expected<PackInArchive> findPack(const ArchiveDirectory& directory, const std::wstring& archiveName) {
     PackInArchive pack;
     std::vector<std::wstring> candidates;
     for (const ArchiveEntry& entry : directory.entries) {
@@ -173,17 +129,13 @@ std::optional<PackInArchive> findPack(const ArchiveDirectory& directory, const s
         }
         return pack;
     }
-    if (candidates.size() != 1) {
-        if (candidates.empty()) {
-            refusal = L"It is not a pack: there is no desc.txt at its root or in a top folder.";
-        } else {
-            std::wstring list;
-            for (std::size_t i = 0; i < candidates.size() && i < 5; ++i) list += (i ? L", " : L"") + candidates[i];
-            if (candidates.size() > 5) list += L", ...";
-            refusal = fillFormat(L"It is not one pack: %s top folders hold a desc.txt (%s).",
-                             {std::to_wstring(candidates.size()), list});
-        }
-        return std::nullopt;
+    if (candidates.empty()) return refused(L"It is not a pack: there is no desc.txt at its root or in a top folder.");
+    if (candidates.size() > 1) {
+        std::wstring list;
+        for (std::size_t i = 0; i < candidates.size() && i < 5; ++i) list += (i ? L", " : L"") + candidates[i];
+        if (candidates.size() > 5) list += L", ...";
+        return refused(fillFormat(L"It is not one pack: %s top folders hold a desc.txt (%s).",
+                                  {std::to_wstring(candidates.size()), list}));
     }
     pack.folderName = candidates[0];
     const std::wstring top = foldName(pack.folderName);
@@ -198,44 +150,42 @@ std::optional<PackInArchive> findPack(const ArchiveDirectory& directory, const s
     return pack;
 }
 
-// The kind: line 2 saying emoticons or sounds wins wherever the pack came;
+// What the refusal of a plugin row calls a pack of its kind.
+const wchar_t* pluginPackName(PackKind kind) {
+    return kind == PackKind::Emoticons ? L"an emoticon pack" : L"a sound pack";
+}
+
+// The kind: line 2 naming a plugin kind wins wherever the pack came;
 // otherwise the row decides, and the plugin rows take only what they would list.
-std::optional<PackKind> decideKind(const std::wstring& line2, std::optional<PackKind> row, std::wstring& refusal) {
-    if (startsWithNoCase(line2, kEmoticonsLine)) return PackKind::Emoticons;
-    if (startsWithNoCase(line2, kSoundsLine)) return PackKind::Sounds;
-    if (row == PackKind::Emoticons || row == PackKind::Sounds) {
-        const bool emoticons = row == PackKind::Emoticons;
-        refusal = fillFormat(L"It is not %s: line 2 of its desc.txt does not begin with \"%s\".",
-                         {emoticons ? L"an emoticon pack" : L"a sound pack", emoticons ? kEmoticonsLine : kSoundsLine});
-        return std::nullopt;
-    }
-    if (row == PackKind::Icons || row == PackKind::Interface || row == PackKind::Skin) return row;
-    refusal = L"Its kind is unknown: drop it on its row in the window, or name the row with /as.";
-    return std::nullopt;
+Expected<PackKind> decideKind(const std::wstring& line2, std::optional<PackKind> row) {
+    if (auto plugin = pluginKindOf(line2)) return *plugin;
+    if (!row || !ruleOf(*row)) return refused(L"Its kind is unknown: drop it on its row in the window, or name the row with /as.");
+    if (isPluginKind(*row))
+        return refused(fillFormat(L"It is not %s: line 2 of its desc.txt does not begin with \"%s\".",
+                                  {pluginPackName(*row), ruleOf(*row)->pluginLine}));
+    return *row;
 }
 
 // Unpacks the pack's entries into the folder and reads every file back.
-bool unpackInto(FileSystem& files, const std::string& archive, const PackInArchive& pack, const std::wstring& folder,
-                std::wstring& refusal) {
+// `notWritten` is the failure of a file the folder did not take.
+Status unpackInto(FileSystem& files, const std::string& archive, const PackInArchive& pack, const std::wstring& folder,
+                  const Failure& notWritten) {
     for (std::size_t i = 0; i < pack.entries.size(); ++i) {
         const ArchiveEntry& entry = *pack.entries[i];
         const std::wstring path = folder + L"\\" + pack.names[i];
         createDirectoryChain(files, entry.isFolder ? path : folderOf(path));
         if (entry.isFolder) continue;
         auto bytes = unpackEntry(archive, entry);
-        if (!bytes) {
-            refusal = fillFormat(L"It is damaged (\"%s\").", {entry.name});
-            return false;
-        }
-        if (!files.writeFile(path, *bytes)) return false;
+        if (!bytes) return refused(fillFormat(L"It is damaged (\"%s\").", {entry.name}));
+        if (!files.writeFile(path, *bytes)) return notWritten;
     }
     for (std::size_t i = 0; i < pack.entries.size(); ++i) {
         const ArchiveEntry& entry = *pack.entries[i];
         if (entry.isFolder) continue;
         auto written = files.readFile(folder + L"\\" + pack.names[i]);
-        if (!written || written->size() != entry.size || crc32Of(*written) != entry.crc) return false;
+        if (!written || written->size() != entry.size || crc32Of(*written) != entry.crc) return notWritten;
     }
-    return true;
+    return {};
 }
 
 // ---- both forms ----
@@ -247,24 +197,20 @@ struct Placing {
     bool existingIsFolder = false;
 };
 
-// Is a pack of that name there? Asks in a window run, refuses in a silent one.
-// Returns false when the install must stop (`outcome` says why).
-bool settleExisting(Platform& platform, const InstallRequest& request, Placing& placing, InstallOutcome& outcome) {
+// Is a pack of that name there? Asks in a window run, refuses in a silent
+// one. False when the user keeps the installed pack: the install stops.
+Expected<bool> settleExisting(Platform& platform, const InstallRequest& request, Placing& placing) {
     auto existing = platform.files.listDirectory(placing.destination + L"\\" + placing.name);
     if (!existing) return true;
     placing.existingIsFolder = existing->front().isDirectory;
     const std::wstring installed = existing->front().name;
-    if (!request.mayAskToReplace) {
-        outcome = refused(fillFormat(L"A pack named \"%s\" is already installed in %s.", {installed, placing.destination}));
-        return false;
-    }
+    if (!request.mayAskToReplace)
+        return refused(fillFormat(L"A pack named \"%s\" is already installed in %s.", {installed, placing.destination}));
     const std::wstring question = fillFormat(kReplaceQuestionFormat, {installed, placing.destination,
                                                                   asideName(platform.files, placing.destination, installed)});
     if (platform.desktop.messageBox(question, kReplaceTitle, MessageBoxButtons::YesNo, MessageBoxIcon::Question) !=
-        MessageBoxAnswer::Yes) {
-        outcome.declined = true;
+        MessageBoxAnswer::Yes)
         return false;
-    }
     placing.name = installed;  // the new pack takes the name as it stands
     placing.replace = true;
     return true;
@@ -284,104 +230,95 @@ void moveBack(FileSystem& files, const Placing& placing, const std::wstring& asi
     else files.moveFileNoReplace(aside, to);
 }
 
-std::wstring notWritten(const std::wstring& destination) {
-    return fillFormat(L"It could not be written into %s; nothing was left there.", {destination});
+Failure notWritten(const std::wstring& destination) {
+    return refused(fillFormat(L"It could not be written into %s; nothing was left there.", {destination}));
 }
 
-InstallOutcome installSkinArchive(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
-                                  const std::string& bytes) {
+using InstallResult = Expected<std::optional<InstalledPack>>;
+
+InstallResult installSkinArchive(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
+                                 const std::string& bytes) {
     FileSystem& files = platform.files;
-    Placing placing{trillianDir + folderOfKind(PackKind::Skin), fileNameOf(request.archive)};
-    if (auto why = unusableName(placing.name, PackKind::Skin, false)) return refused(*why);
+    Placing placing{packFolder(trillianDir, PackKind::Skin), fileNameOf(request.archive)};
+    if (Status name = usableName(placing.name, PackKind::Skin, false); !name) return name.failure();
     if (placing.destination.size() + 1 + placing.name.size() > kMostPathChars)
         return refused(L"Its path in the installation would be 260 characters or longer.");
-    InstallOutcome outcome;
-    if (!settleExisting(platform, request, placing, outcome)) return outcome;
+    const Expected<bool> goOn = settleExisting(platform, request, placing);
+    if (!goOn) return goOn.failure();
+    if (!*goOn) return std::optional<InstalledPack>();
     createDirectoryChain(files, placing.destination);
     clearLeftovers(files, placing.destination);
     std::optional<std::wstring> aside;
-    if (placing.replace && !(aside = moveAside(files, placing))) return refused(notWritten(placing.destination));
+    if (placing.replace && !(aside = moveAside(files, placing))) return notWritten(placing.destination);
     const std::wstring target = placing.destination + L"\\" + placing.name;
     if (!placeFile(files, target, bytes, Placement::KeepExisting)) {
         if (aside) moveBack(files, placing, *aside);
-        return refused(notWritten(placing.destination));
+        return notWritten(placing.destination);
     }
-    outcome.installed = InstalledPack{PackKind::Skin, target, withoutExtension(placing.name),
-                                      aside ? std::optional<std::wstring>(target) : std::nullopt};
-    return outcome;
+    return std::optional<InstalledPack>(
+        InstalledPack{PackKind::Skin, target, skinArchiveDisplayName(placing.name), aside.has_value()});
 }
 
-InstallOutcome installZippedPack(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
-                                 const std::string& bytes) {
+InstallResult installZippedPack(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
+                                const std::string& bytes) {
     FileSystem& files = platform.files;
     const ArchiveDirectory directory = readArchiveDirectory(bytes);
     if (directory.fault != ArchiveFault::None) return refused(archiveRefusal(directory));
-    std::wstring refusal;
-    auto pack = findPack(directory, fileNameOf(request.archive), refusal);
-    if (!pack) return refused(refusal);
+    auto pack = findPack(directory, fileNameOf(request.archive));
+    if (!pack) return pack.failure();
     auto description = unpackEntry(bytes, *pack->description);
     if (!description) return refused(fillFormat(L"It is damaged (\"%s\").", {pack->description->name}));
-    TextFileReader reader(*description);
-    std::wstring displayText = reader.readLine(kDescLineBuffer).value_or(L"");
-    std::wstring line2 = reader.readLine(kDescLineBuffer).value_or(L"");
-    removeTrailingLineFeed(displayText);
-    removeTrailingLineFeed(line2);
-    auto kind = decideKind(line2, request.row, refusal);
-    if (!kind) return refused(refusal);
-    if (auto why = unusableName(pack->folderName, *kind)) return refused(*why);
+    const DescLines lines = readDescLines(*description);
+    const Expected<PackKind> kind = decideKind(lines.line2, request.row);
+    if (!kind) return kind.failure();
+    if (Status name = usableName(pack->folderName, *kind); !name) return name.failure();
 
-    Placing placing{trillianDir + folderOfKind(*kind), pack->folderName};
+    Placing placing{packFolder(trillianDir, *kind), pack->folderName};
     // The temporary folder's name may be longer than the pack's: both must fit.
     const std::size_t longestFolder =
         placing.destination.size() + 1 + std::max<std::size_t>(placing.name.size(), 4 + 4);
     for (const std::wstring& name : pack->names)
         if (longestFolder + 1 + name.size() > kMostPathChars)
             return refused(fillFormat(L"It holds the unsafe entry \"%s\": its path in the installation would be 260 "
-                                  L"characters or longer.",
-                                  {name}));
+                                      L"characters or longer.",
+                                      {name}));
 
-    InstallOutcome outcome;
-    if (!settleExisting(platform, request, placing, outcome)) return outcome;
+    const Expected<bool> goOn = settleExisting(platform, request, placing);
+    if (!goOn) return goOn.failure();
+    if (!*goOn) return std::optional<InstalledPack>();
     createDirectoryChain(files, placing.destination);
     clearInstallLeftovers(files, placing.destination);
     auto folder = makeInstallFolder(files, placing.destination);
-    if (!folder) return refused(notWritten(placing.destination));
-    refusal = notWritten(placing.destination);
-    if (!unpackInto(files, bytes, *pack, *folder, refusal)) {
+    if (!folder) return notWritten(placing.destination);
+    if (Status unpacked = unpackInto(files, bytes, *pack, *folder, notWritten(placing.destination)); !unpacked) {
         removeTree(files, *folder);
-        return refused(refusal);
+        return unpacked.failure();
     }
     std::optional<std::wstring> aside;
     const std::wstring target = placing.destination + L"\\" + placing.name;
     if ((placing.replace && !(aside = moveAside(files, placing))) || !files.moveFolderNoReplace(*folder, target)) {
         if (aside) moveBack(files, placing, *aside);
         removeTree(files, *folder);
-        return refused(notWritten(placing.destination));
+        return notWritten(placing.destination);
     }
-    outcome.installed = InstalledPack{*kind, target, displayText,
-                                      aside ? std::optional<std::wstring>(target) : std::nullopt};
-    return outcome;
+    return std::optional<InstalledPack>(InstalledPack{*kind, target, lines.displayName, aside.has_value()});
 }
 
 }  // namespace
 
-InstallOutcome installPack(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request) {
+Failure installRefused(const std::wstring& archive, const std::wstring& why) {
+    return Failure{ExitCode::InstallRefused, fillFormat(kInstallRefusedFormat, {archive, why})};
+}
+
+Expected<std::optional<InstalledPack>> installPack(Platform& platform, const std::wstring& trillianDir,
+                                                   const InstallRequest& request) {
     auto bytes = platform.files.readFile(request.archive);
-    if (!bytes) return refused(L"The file cannot be read.");
-    if (isSkinArchive(fileNameOf(request.archive))) return installSkinArchive(platform, trillianDir, request, *bytes);
-    return installZippedPack(platform, trillianDir, request, *bytes);
-}
-
-std::optional<PackKind> rowNamedBy(const std::wstring& text) {
-    if (text.size() < 2) return std::nullopt;
-    for (const KindFolder& k : kKindFolders)
-        if (startsWithNoCase(k.word, text)) return k.kind;
-    return std::nullopt;
-}
-
-void reportRefusedInstall(Desktop& desktop, const std::wstring& archive, const std::wstring& refusal) {
-    desktop.messageBox(fillFormat(kInstallRefusedFormat, {archive, refusal}), kErrorTitle, MessageBoxButtons::Ok,
-                       MessageBoxIcon::Information);
+    InstallResult result = !bytes ? InstallResult(refused(L"The file cannot be read."))
+                           : isSkinArchiveName(fileNameOf(request.archive))
+                               ? installSkinArchive(platform, trillianDir, request, *bytes)
+                               : installZippedPack(platform, trillianDir, request, *bytes);
+    if (!result) return installRefused(request.archive, result.failure().message);
+    return result;
 }
 
 }  // namespace swaplin

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/failure.h"
 #include "platform/platform.h"
 
 namespace swaplin {
@@ -19,12 +20,6 @@ constexpr wchar_t kInstallFolderPrefix[] = L".SWi";
 // Where a replaced pack is kept: "." before its name, ".SWold" (and a
 // number from 2 on) after it, so that it is never listed again.
 constexpr wchar_t kAsideSuffix[] = L".SWold";
-
-constexpr wchar_t kReplaceQuestionFormat[] =
-    L"A pack named \"%s\" is already installed in %s.\n\nReplace it? The installed one is kept, no "
-    L"longer listed, as \"%s\".";
-constexpr wchar_t kReplaceTitle[] = L"The Swaplin";
-constexpr wchar_t kInstallRefusedFormat[] = L"Unable to install %s\n\n%s";
 
 struct InstallRequest {
     std::wstring archive;            // full path of the archive file
@@ -36,22 +31,18 @@ struct InstalledPack {
     PackKind kind = PackKind::Skin;
     std::wstring path;          // the pack folder or the .tsz file, as the scan would list it
     std::wstring displayText;   // as the scan would show it
-    std::optional<std::wstring> replacedPath;  // the pack of that name before, now kept aside
+    // An installed pack of the same name stood at `path` and was moved
+    // aside: its entries leave the lists.
+    bool replacedInstalled = false;
 };
 
-struct InstallOutcome {
-    std::optional<InstalledPack> installed;
-    bool declined = false;  // the user kept the installed pack of that name
-    std::wstring refusal;   // why nothing was installed, for the box; empty otherwise
-};
+// The pack installed, or none when the user kept the installed pack of that
+// name (nothing was done). Fails with InstallRefused, saying why, when
+// nothing was installed.
+Expected<std::optional<InstalledPack>> installPack(Platform& platform, const std::wstring& trillianDir,
+                                                   const InstallRequest& request);
 
-InstallOutcome installPack(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request);
-
-// The row /as names: at least two letters beginning "emoticons", "sounds",
-// "icons", "interface" or "skin", without case.
-std::optional<PackKind> rowNamedBy(const std::wstring& text);
-
-// The box of a refused install, titled "Swaplin: Error".
-void reportRefusedInstall(Desktop& desktop, const std::wstring& archive, const std::wstring& refusal);
+// The failure of an install refused before it began: "Unable to install ...".
+Failure installRefused(const std::wstring& archive, const std::wstring& why);
 
 }  // namespace swaplin

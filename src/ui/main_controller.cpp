@@ -2,8 +2,10 @@
 
 #include "app/text.h"
 #include "apply/apply_selection.h"
+#include "apply/dtd_rewriter.h"
 #include "apply/restore_original.h"
 #include "catalogue/dtd_reader.h"
+#include "catalogue/pack_rules.h"
 #include "catalogue/pack_scan.h"
 #include "client/addon_copy.h"
 #include "client/locator.h"
@@ -33,21 +35,15 @@ MainController::MainController(Platform& platform, AppState& state, View& view)
     : platform_(platform), state_(state), view_(view) {}
 
 void MainController::initialise() {
-    if (!locateInstallation(platform_, state_)) {
-        state_.fail(ExitCode::InstallationNotFound);
-        return close();
-    }
+    if (!passes(locateInstallation(platform_, state_))) return close();
     view_.setControlText(control::kTitle, titleWithVersion(view_.controlText(control::kTitle)));
     // Either may end the run here, before the window ever shows; a run
     // handed over to a newer copy has done what was asked.
     if (!checkAddOnCopy(platform_, state_)) return close();
-    if (!checkMinimumVersion(platform_, state_)) {
-        state_.fail(ExitCode::OldVersion);
-        return close();
-    }
+    if (!passes(checkMinimumVersion(platform_, state_))) return close();
     if (state_.restore != 0) return restoreRun();
     setUpWindow();
-    if (!checkClientVersion(platform_, state_)) return close();
+    if (!passes(checkClientVersion(platform_, state_))) return close();
 
     const auto activeProfile = scanPacks(platform_, state_, catalogue_);
     std::optional<InstalledPack> installed;
@@ -65,7 +61,9 @@ void MainController::initialise() {
 
 void MainController::setUpWindow() {
     view_.showWindow(state_.silent == 0);
-    for (int id : {2507, 2504, 2505, 2508, 2506, control::kWideSize, control::kNarrowSize}) view_.showControl(id, false);
+    for (PackKind kind : {PackKind::Icons, PackKind::Emoticons, PackKind::Sounds, PackKind::Interface, PackKind::Skin})
+        view_.showControl(configureId(kind), false);
+    for (int id : {control::kWideSize, control::kNarrowSize}) view_.showControl(id, false);
     view_.loadBanner(bannerLayout(view_.displayDpi()));
     view_.setWindowIcon(kIconGroup);
     view_.setTitleFont(control::kTitle, kTitleFont);
@@ -127,48 +125,70 @@ void MainController::selectionDetails(PackKind kind) {
 
 void MainController::openWebPage() { platform_.desktop.shellOpen(webPageAddress(), L"", L""); }
 
+bool MainController::passes(const Status& status) {
+    if (!status) reportFailure(platform_, state_, status.failure());
+    return static_cast<bool>(status);
+}
+
+void MainController::offerRestart(WindowRef clientWindow) {
+    if (state_.noRestart == 0 && clientWindow != 0)
+        restartClient(platform_, state_, clientWindow, [this] { view_.showWindow(false); });
+}
+
 void MainController::apply() {
-    applySelection(platform_, state_, catalogue_, [this] { view_.showWindow(false); });
+    const WindowRef clientWindow = findClientWindow(platform_.desktop);
+    for (const Failure& failure : writeSelection(platform_, state_, catalogue_)) reportFailure(platform_, state_, failure);
+    offerRestart(clientWindow);
     close();
+}
+
+void MainController::restoreOriginal() {
+    // Looked up before anything is written, as for OK.
+    const WindowRef clientWindow = findClientWindow(platform_.desktop);
+    const std::wstring dtd = clientDtdPath(state_);
+    if (!passes(restoreOriginalDtd(platform_.files, dtd))) return;
+    if (state_.silent == 0)
+        platform_.desktop.messageBox(fillFormat(kRestoredFormat, {dtd}), kRestoredTitle, MessageBoxButtons::Ok,
+                                     MessageBoxIcon::Information);
+    offerRestart(clientWindow);
 }
 
 void MainController::restoreRun() {
     // The window never shows in this run.
-    if (!checkClientVersion(platform_, state_)) return close();
-    restoreOriginalPacks(platform_, state_, [this] { view_.showWindow(false); });
+    if (passes(checkClientVersion(platform_, state_))) restoreOriginal();
     close();
 }
 
 bool MainController::installFromCommandLine(std::optional<InstalledPack>& installed) {
     if (!state_.installArchive) return true;
     std::optional<PackKind> row;
-    if (state_.installRow && !(row = rowNamedBy(*state_.installRow))) {
-        reportRefusedInstall(platform_.desktop, *state_.installArchive,
-                             L"/as " + *state_.installRow +
-                                 L" names no row: emoticons, sounds, icons, interface or skin.");
-    } else {
-        installed = installArchive(*state_.installArchive, row);
-        if (installed) {
-            listInstalled(*installed);
-            return true;
-        }
+    const auto result =
+        state_.installRow && !(row = rowNamedBy(*state_.installRow))
+            ? InstallResult(installRefused(*state_.installArchive,
+                                           L"/as " + *state_.installRow +
+                                               L" names no row: emoticons, sounds, icons, interface or skin."))
+            : installArchive(*state_.installArchive, row);
+    if (result && *result) {
+        installed = **result;
+        listInstalled(*installed);
+        return true;
     }
-    // A refused install switches nothing in a silent run; a window opens as without it.
-    state_.fail(ExitCode::InstallRefused);
+    // Refused, or the installed pack of that name kept: nothing was
+    // installed, and the exit code says so. A refused install switches
+    // nothing in a silent run; a window opens as without it.
+    if (!result) reportFailure(platform_, state_, result.failure());
+    else state_.fail(ExitCode::InstallRefused);
     return state_.silent == 0;
 }
 
-std::optional<InstalledPack> MainController::installArchive(const std::wstring& archive, std::optional<PackKind> row) {
-    InstallRequest request{archive, row, state_.silent == 0};
-    const InstallOutcome outcome = installPack(platform_, state_.trillianDir.value_or(L""), request);
-    if (!outcome.refusal.empty()) reportRefusedInstall(platform_.desktop, archive, outcome.refusal);
-    return outcome.installed;
+MainController::InstallResult MainController::installArchive(const std::wstring& archive, std::optional<PackKind> row) {
+    return installPack(platform_, state_.trillianDir.value_or(L""), InstallRequest{archive, row, state_.silent == 0});
 }
 
 void MainController::listInstalled(const InstalledPack& pack) {
-    if (pack.replacedPath) {
+    if (pack.replacedInstalled) {
         for (PackKind kind : kAllPackKinds)
-            if (kind != PackKind::Profile) catalogue_.list(kind).removeEntriesAt(*pack.replacedPath);
+            if (kind != PackKind::Profile) catalogue_.list(kind).removeEntriesAt(pack.path);
     }
     catalogue_.list(pack.kind).addEntry(pack.displayText, pack.path);
 }
@@ -204,13 +224,16 @@ void MainController::filesDropped(const std::vector<std::wstring>& files, const 
     }
     if (!exact) row = framed;
     for (const std::wstring& file : files) {
-        auto installed = installArchive(file, row);
-        if (!installed) continue;
+        const auto result = installArchive(file, row);
+        // A refused drop is said in its box; the run's exit code is the switch's.
+        if (!result) showFailure(platform_, result.failure());
+        if (!result || !*result) continue;
+        const auto& installed = *result;
         listInstalled(*installed);
         // The pack it replaced may have stood in another row (a sound pack
         // replaced by an emoticon pack of the same folder name).
         for (PackKind kind : kAllPackKinds) {
-            if (kind == PackKind::Profile || (kind != installed->kind && !installed->replacedPath)) continue;
+            if (kind == PackKind::Profile || (kind != installed->kind && !installed->replacedInstalled)) continue;
             mirrorList(kind);
             view_.setListSelection(kind, catalogue_.list(kind).selectedIndex());
         }
@@ -223,7 +246,7 @@ bool MainController::systemCommand(int id) {
     if (platform_.desktop.messageBox(kRestoreQuestion, kRestoredTitle, MessageBoxButtons::YesNo,
                                      MessageBoxIcon::Question) != MessageBoxAnswer::Yes)
         return true;
-    restoreOriginalPacks(platform_, state_, [this] { view_.showWindow(false); });
+    restoreOriginal();
     close();
     return true;
 }
@@ -231,9 +254,7 @@ bool MainController::systemCommand(int id) {
 void MainController::close() {
     if (closed_) return;
     closed_ = true;
-    for (PackKind kind : {PackKind::Emoticons, PackKind::Sounds, PackKind::Skin, PackKind::Icons, PackKind::Interface,
-                          PackKind::Profile})
-        catalogue_.list(kind).releaseAll();
+    for (PackKind kind : kAllPackKinds) catalogue_.list(kind).releaseAll();
     view_.removeTooltipHook();
     view_.destroy();
     for (DrawingObject object : {DrawingObject::ColourBrush, DrawingObject::TitleFont, DrawingObject::Banner})

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/app_state.h"
+#include "app/failure.h"
 #include "catalogue/category_list.h"
 #include "catalogue/initial_selection.h"
 #include "install/pack_install.h"
@@ -58,13 +59,21 @@ private:
     void openWebPage();
     // A row's selection changed: its Configure button, list width and tip follow.
     void selectionDetails(PackKind kind);
+    // A failed step's box and exit code; true when the step succeeded.
+    bool passes(const Status& status);
+    // The restart question, where the client runs and the run allows it.
+    void offerRestart(WindowRef clientWindow);
     void apply();
+    // Puts the original DTD back: says so (not in a silent run), or why not, then offers the restart.
+    void restoreOriginal();
     // A /restore run: the client version gate, the restore, the close.
     void restoreRun();
     // /install at start: false when a silent run must end without switching.
     bool installFromCommandLine(std::optional<InstalledPack>& installed);
-    // Installs one archive; the pack installed, or none after the box that says why.
-    std::optional<InstalledPack> installArchive(const std::wstring& archive, std::optional<PackKind> row);
+    // Installs one archive: the pack installed, none when the user kept the
+    // installed one of that name, or why it was refused.
+    using InstallResult = Expected<std::optional<InstalledPack>>;
+    InstallResult installArchive(const std::wstring& archive, std::optional<PackKind> row);
     // The installed pack into its row's list (the one it replaced out of the lists).
     void listInstalled(const InstalledPack& pack);
     // Selects it as a requested pack; the row's details follow.

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/files.h"
+#include "app/messages.h"
 #include "app/text.h"
 #include "ui/selection_details.h"
 
@@ -28,7 +29,6 @@ const wchar_t* noPreviewMessage(PreviewAction action) {
     return action == PreviewAction::Play ? L"No preview to play" : L"No preview to display";
 }
 
-constexpr wchar_t kNoPreviewTitle[] = L"Swaplin: error";
 constexpr wchar_t kStixeStudioProgram[] = L"studio.exe";
 
 // Parameters of the programs started, "%s" standing for the pack's or skin's path.

@@ -2,9 +2,11 @@
 
 #include "app/files.h"
 #include "app/ini.h"
+#include "app/messages.h"
 #include "app/text.h"
 #include "catalogue/desc_details.h"
 #include "catalogue/initial_selection.h"
+#include "catalogue/pack_rules.h"
 
 namespace swaplin {
 namespace {
@@ -29,12 +31,6 @@ constexpr PackRow kPackRows[] = {
     {PackKind::Interface, TipSource::DescFile, nullptr, &AppState::interfaceTip},
 };
 
-constexpr wchar_t kZippedSkinTip[] = L"This is a zipped skin.\nNo description is available.";
-
-bool containsTszNoCase(std::wstring path) {
-    toLowerAscii(path);
-    return path.find(L".tsz") != std::wstring::npos;
-}
 
 // A Configure button always goes with the narrow list, its absence with the wide one.
 void showConfigure(View& view, PackKind kind, bool shown) {
@@ -116,8 +112,7 @@ void skinRowChanged(Platform& platform, AppState& state, const Catalogue& catalo
         return;
     }
     // An archive, or a folder named like one (old.tsz.backup): nothing can be read inside.
-    // The scan lists archives whatever the case of ".tsz" (Blue.TSZ), so it is compared so here.
-    if (folder->find(L".zip") != std::wstring::npos || containsTszNoCase(*folder)) {
+    if (detailsSeeZippedSkin(*folder)) {
         state.skinTip = kZippedSkinTip;
         showConfigure(view, PackKind::Skin, false);
         return;

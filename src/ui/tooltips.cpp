@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "ui/controls.h"
+
 namespace swaplin {
 namespace {
 

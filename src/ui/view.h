@@ -8,20 +8,10 @@
 
 #include "app/app_state.h"
 #include "catalogue/category_list.h"
+#include "ui/controls.h"
 #include "ui/window_face.h"
 
 namespace swaplin {
-
-// Control identifiers of the main dialog (template 1000).
-namespace control {
-constexpr int kOk = 2000;
-constexpr int kCancel = 2001;
-constexpr int kTitle = 1200;
-constexpr int kSubtitle = 1201;
-constexpr int kCallerMessage = 3000;
-constexpr int kWideSize = 2011;
-constexpr int kNarrowSize = 2012;
-}  // namespace control
 
 constexpr int kSelectionChange = 1;  // CBN_SELCHANGE
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/view.h"
+#include "ui/controls.h"
 
 namespace swaplin {
 namespace {

@@ -440,7 +440,7 @@ TEST_F(Conformance, VersionGateReadsTheClientsProductVersion) {
         system().process.setCurrentDirectory(files().windowsDirectory());
         AppState state;
         state.trillianDir = folder_;
-        EXPECT_EQ(checkClientVersion(system(), state), c.accepted) << c.version.major << "." << c.version.minor;
+        EXPECT_EQ(static_cast<bool>(checkClientVersion(system(), state)), c.accepted) << c.version.major << "." << c.version.minor;
         EXPECT_EQ(state.clientVersion.major(), c.version.major);
         EXPECT_EQ(state.clientVersion.minor(), c.version.minor);
         EXPECT_TRUE(equalsNoCase(system().process.currentDirectory(), folder_));

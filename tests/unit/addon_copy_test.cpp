@@ -227,7 +227,13 @@ TEST_F(MinimumVersion, PassesOrSendsTheUserToTheWebPage) {
         host.desktop.messageBoxes.clear();
         host.desktop.shellOpens.clear();
         state.minVersionText = c.minimum;
-        EXPECT_EQ(checkMinimumVersion(platform, state), c.passes) << std::wstring(c.minimum).c_str();
+        const Status gate = checkMinimumVersion(platform, state);
+        EXPECT_EQ(static_cast<bool>(gate), c.passes) << std::wstring(c.minimum).c_str();
+        // The box and the web page are the report of the failure, as the window's preparation gives it.
+        if (!gate) {
+            EXPECT_EQ(gate.failure().exitCode, ExitCode::OldVersion);
+            reportFailure(platform, state, gate.failure());
+        }
         if (c.passes) {
             EXPECT_TRUE(host.desktop.messageBoxes.empty());
             EXPECT_TRUE(host.desktop.shellOpens.empty());

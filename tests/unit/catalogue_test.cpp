@@ -220,7 +220,9 @@ protected:
         AppState state;
         state.trillianDir = L"C:\\Trillian";
         state.clientVersion.mostSignificant = clientMajor << 16;
-        return discoverProfiles(platform, state, list);
+        ProfileListing listing = discoverProfiles(platform, state);
+        for (const Profile& profile : listing.profiles) list.addEntry(profile.displayName, profile.preferencesFolder);
+        return listing.activeName;
     }
     void profilesIni(const std::string& content) {
         install("globaldir C:\\Trillian\\users\\");

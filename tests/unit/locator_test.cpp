@@ -15,7 +15,10 @@ protected:
         makeFolder(cwd);
         host.files.setCurrentDirectoryUnchecked(cwd);
         AppState state;
-        if (!locateInstallation(platform, state)) return std::nullopt;
+        if (const Status found = locateInstallation(platform, state); !found) {
+            reportFailure(platform, state, found.failure());
+            return std::nullopt;
+        }
         return state.trillianDir;
     }
     void registerUninstall(const std::wstring& value, RegistryView view = RegistryView::Default) {
@@ -148,7 +151,12 @@ TEST_F(Locator, GivenDirectoryIsTakenUntested) {
 
 class VersionGate : public HostFixture {
 protected:
-    bool gate(AppState& state) { return checkClientVersion(platform, state); }
+    // The gate, its failure reported as the window's preparation reports it.
+    bool gate(AppState& state) {
+        const Status status = checkClientVersion(platform, state);
+        if (!status) reportFailure(platform, state, status.failure());
+        return static_cast<bool>(status);
+    }
 };
 
 TEST_F(VersionGate, AcceptsTwoAndLaterAndKeepsTheVersion) {

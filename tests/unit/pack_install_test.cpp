@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "catalogue/pack_rules.h"
 #include "catalogue/pack_scan.h"
 #include "install/pack_install.h"
 #include "support/host_fixture.h"
@@ -35,8 +36,27 @@ protected:
         writeFile(L"C:\\Downloads\\" + name, bytes);
         return L"C:\\Downloads\\" + name;
     }
-    InstallOutcome run(const std::wstring& path, std::optional<PackKind> row, bool mayAsk = false) {
-        return installPack(platform, L"C:\\Trillian", InstallRequest{path, row, mayAsk});
+    // What an install gave: the pack, the user's "No", or why it was
+    // refused (the box's text after its "Unable to install" line).
+    struct Outcome {
+        std::optional<InstalledPack> installed;
+        bool declined = false;
+        std::wstring refusal;
+    };
+    Outcome run(const std::wstring& path, std::optional<PackKind> row, bool mayAsk = false) {
+        auto result = installPack(platform, L"C:\\Trillian", InstallRequest{path, row, mayAsk});
+        Outcome outcome;
+        if (!result) {
+            const std::wstring lead = L"Unable to install " + path + L"\n\n";
+            EXPECT_EQ(result.failure().exitCode, ExitCode::InstallRefused);
+            EXPECT_EQ(result.failure().message.substr(0, lead.size()), lead);
+            outcome.refusal = result.failure().message.substr(lead.size());
+        } else if (*result) {
+            outcome.installed = **result;
+        } else {
+            outcome.declined = true;
+        }
+        return outcome;
     }
     // Every file and folder of the installation with its bytes.
     std::map<std::string, std::string> snapshot() {
@@ -102,13 +122,13 @@ TEST_F(PackInstall, EachFormLandsWhereTheScanListsIt) {
          {{L"", "any bytes: the client unpacks it"}}},
     };
     for (const Case& c : cases) {
-        const InstallOutcome outcome = run(archive(c.archiveName, c.bytes), c.row);
+        const Outcome outcome = run(archive(c.archiveName, c.bytes), c.row);
         ASSERT_TRUE(outcome.installed) << c.what << ": " << std::string(outcome.refusal.begin(), outcome.refusal.end());
         EXPECT_TRUE(outcome.refusal.empty()) << c.what;
         EXPECT_EQ(outcome.installed->kind, c.kind) << c.what;
         EXPECT_EQ(outcome.installed->path, c.path) << c.what;
         EXPECT_EQ(outcome.installed->displayText, c.display) << c.what;
-        EXPECT_FALSE(outcome.installed->replacedPath) << c.what;
+        EXPECT_FALSE(outcome.installed->replacedInstalled) << c.what;
         for (const auto& [name, bytes] : c.files) {
             const std::wstring path = name.empty() ? c.path : c.path + L"\\" + name;
             if (bytes == "<folder>") EXPECT_TRUE(host.files.listDirectory(path + L"\\*.*")) << c.what;
@@ -189,7 +209,7 @@ TEST_F(PackInstall, RefusalsSayWhyAndLeaveNothingBehind) {
     for (const Case& c : cases) {
         const std::wstring path = archive(c.archiveName, c.bytes);
         const auto before = snapshot();
-        const InstallOutcome outcome = run(path, c.row);
+        const Outcome outcome = run(path, c.row);
         EXPECT_FALSE(outcome.installed) << c.what;
         EXPECT_FALSE(outcome.declined) << c.what;
         EXPECT_EQ(outcome.refusal.substr(0, c.says.size()), c.says) << c.what;
@@ -204,7 +224,7 @@ TEST_F(PackInstall, AFullPathStaysBelow260Characters) {
     // folder's name is no longer than the pack's here.
     for (std::size_t length : {226u, 227u}) {
         const std::string name(length, 'n');
-        const InstallOutcome outcome =
+        const Outcome outcome =
             run(archive(L"a.zip", makeZip({zipFile("Eight123/desc.txt", "E\n"), zipFile("Eight123/" + name, "x")})), PackKind::Icons);
         EXPECT_EQ(outcome.installed.has_value(), 33 + length < 260) << length;
         if (outcome.installed) {
@@ -235,7 +255,7 @@ TEST_F(PackInstall, AnInstalledPackIsReplacedOnlyWhenTheUserSaysSo) {
     const auto before = snapshot();
 
     host.desktop.answers = {MessageBoxAnswer::No};
-    InstallOutcome no = run(path, std::nullopt, true);
+    Outcome no = run(path, std::nullopt, true);
     EXPECT_TRUE(no.declined);
     EXPECT_FALSE(no.installed);
     EXPECT_TRUE(no.refusal.empty());
@@ -249,10 +269,10 @@ TEST_F(PackInstall, AnInstalledPackIsReplacedOnlyWhenTheUserSaysSo) {
 
     for (const wchar_t* aside : {L".Smileys.SWold", L".Smileys.SWold2"}) {
         host.desktop.answers = {MessageBoxAnswer::Yes};
-        InstallOutcome yes = run(path, std::nullopt, true);
+        Outcome yes = run(path, std::nullopt, true);
         ASSERT_TRUE(yes.installed);
         EXPECT_EQ(yes.installed->path, L"C:\\Trillian\\stixe\\plugins\\Smileys");
-        EXPECT_EQ(yes.installed->replacedPath, std::optional<std::wstring>(L"C:\\Trillian\\stixe\\plugins\\Smileys"));
+        EXPECT_TRUE(yes.installed->replacedInstalled);
         EXPECT_EQ(readFile(L"C:\\Trillian\\stixe\\plugins\\Smileys\\desc.txt"), "Smileys 2\nEmoticons\n");
         EXPECT_EQ(readFile(L"C:\\Trillian\\stixe\\plugins\\Smileys\\old.png"), "<missing>");
         // Nothing is deleted: the old pack is kept under a name the scan passes over.

@@ -9,7 +9,7 @@
 
 #include "apply/apply_selection.h"
 #include "apply/dtd_rewriter.h"
-#include "apply/safe_replace.h"
+#include "app/safe_replace.h"
 #include "support/host_fixture.h"
 #include "support/recording_view.h"
 #include "ui/main_controller.h"
@@ -32,7 +32,7 @@ protected:
         state.clientVersion.mostSignificant = 2u << 16;
         packs.sounds = L"C:\\Trillian\\stixe\\plugins\\Chimes";
     }
-    bool rewrite() { return rewriteClientDtd(platform, state, packs); }
+    bool rewrite() { return static_cast<bool>(rewriteClientDtd(platform, state, packs)); }
     bool temporaryFilesLeft() { return host.files.firstEntryExists(kStixe + L"\\SWt*.tmp"); }
     struct stat statOf(const std::wstring& path) {
         struct stat st {};
@@ -178,7 +178,7 @@ class SkinWrite : public HostFixture {
 protected:
     SkinWrite() { writeFile(ini, kSettings); }
     bool write(const std::wstring& skin) {
-        return writeProfileSkin(host.files, host.profiles, L"C:\\users\\A", skin);
+        return static_cast<bool>(writeProfileSkin(host.files, host.profiles, L"C:\\users\\A", skin));
     }
     const std::wstring ini = L"C:\\users\\A\\trillian.ini";
     static constexpr const char* kSettings =

@@ -58,7 +58,7 @@ std::vector<RealEntry> entriesIn(const std::string& directory) {
             if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) folder = isDirectory(directory + "/" + name);
             std::wstring wide = fromUtf8(name);
             std::wstring key = wide;
-            for (auto& c : key) c = fold(c);
+            for (auto& c : key) c = foldAscii(c);
             read.push_back(RealEntry{std::move(wide), std::move(name), folder, std::move(key)});
         }
         ::closedir(dir);
@@ -218,7 +218,7 @@ bool wildcardMatch(const std::wstring& pattern, const std::wstring& name) {
     // Classic two-pointer match with backtracking to the last star.
     std::size_t p = 0, n = 0, star = std::wstring::npos, mark = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == L'?' || fold(pattern[p]) == fold(name[n]))) {
+        if (p < pattern.size() && (pattern[p] == L'?' || foldAscii(pattern[p]) == foldAscii(name[n]))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == L'*') {
@@ -236,13 +236,13 @@ bool wildcardMatch(const std::wstring& pattern, const std::wstring& name) {
 }
 
 void HostFileSystem::mapDrive(wchar_t letter, const std::string& hostDirectory) {
-    drives_[fold(letter)] = hostDirectory;
+    drives_[foldAscii(letter)] = hostDirectory;
 }
 
 std::wstring HostFileSystem::fullPath(const std::wstring& input) {
     if (isFullForm(input)) {
         std::wstring full = input;
-        full[0] = fold(full[0]);
+        full[0] = foldAscii(full[0]);
         return full;
     }
     std::wstring path = input;
@@ -252,7 +252,7 @@ std::wstring HostFileSystem::fullPath(const std::wstring& input) {
     std::wstring drive = cwd.substr(0, 2);
     std::wstring rest;
     if (path.size() >= 2 && path[1] == L':') {
-        drive = std::wstring{static_cast<wchar_t>(fold(path[0])), L':'};
+        drive = std::wstring{static_cast<wchar_t>(foldAscii(path[0])), L':'};
         if (path.size() >= 3 && path[2] == L'\\') {
             rest = path.substr(2);
         } else if (sameNoCase(drive, cwd.substr(0, 2))) {
@@ -283,7 +283,7 @@ std::wstring HostFileSystem::fullPath(const std::wstring& input) {
 const std::string& HostFileSystem::driveFolder(const std::wstring& full) const {
     static const std::string unmapped;
     if (full.size() < 2 || full[1] != L':') return unmapped;
-    auto drive = drives_.find(fold(full[0]));
+    auto drive = drives_.find(foldAscii(full[0]));
     return drive == drives_.end() ? unmapped : drive->second;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/paths.h"
 #include "platform/platform.h"
 
 namespace swaplin {
@@ -13,9 +14,6 @@ namespace swaplin {
 // The program's temporary files: "SWt", hex digits, ".tmp", always in the
 // folder of the file they are to replace, so that the swap is a rename.
 constexpr wchar_t kTemporaryPrefix[] = L"SWt";
-
-// The folder of a path, without trailing backslash.
-std::wstring folderOf(const std::wstring& path);
 
 // Removes the temporary files that an interrupted run left in the folder.
 void clearLeftovers(FileSystem& files, const std::wstring& folder);

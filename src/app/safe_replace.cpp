@@ -1,4 +1,4 @@
-#include "apply/safe_replace.h"
+#include "app/safe_replace.h"
 
 #include <cwctype>
 
@@ -6,11 +6,6 @@
 #include "app/text.h"
 
 namespace swaplin {
-
-std::wstring folderOf(const std::wstring& path) {
-    std::size_t at = path.rfind(L'\\');
-    return at == std::wstring::npos ? std::wstring(L".") : path.substr(0, at);
-}
 
 namespace {
 

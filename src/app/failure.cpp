@@ -1,0 +1,47 @@
+#include "app/failure.h"
+
+#include "app/messages.h"
+#include "app/text.h"
+
+namespace swaplin {
+namespace {
+
+// How each kind of failure is shown.
+struct FailureBox {
+    ExitCode exitCode;
+    const wchar_t* title;
+    MessageBoxIcon icon;
+    bool thenWebPage;  // the program's web page opens after the box
+};
+
+constexpr FailureBox kFailureBoxes[] = {
+    {ExitCode::SystemRefused, kSystemRefusedTitle, MessageBoxIcon::None, false},
+    {ExitCode::InstallationNotFound, kErrorTitle, MessageBoxIcon::Information, false},
+    {ExitCode::ClientTooOld, kErrorTitle, MessageBoxIcon::Information, false},
+    {ExitCode::OldVersion, kOldVersionTitle, MessageBoxIcon::None, true},
+    {ExitCode::NotWritten, kErrorTitle, MessageBoxIcon::Information, false},
+    {ExitCode::NothingToRestore, kErrorTitle, MessageBoxIcon::Information, false},
+    {ExitCode::InstallRefused, kErrorTitle, MessageBoxIcon::Information, false},
+};
+
+}  // namespace
+
+Failure notWrittenFailure(const std::wstring& file, std::uint32_t systemError) {
+    return Failure{ExitCode::NotWritten, fillFormat(kNotWrittenFormat, {file}), systemError};
+}
+
+void showFailure(Platform& platform, const Failure& failure) {
+    for (const FailureBox& box : kFailureBoxes) {
+        if (box.exitCode != failure.exitCode) continue;
+        platform.desktop.messageBox(failure.message, box.title, MessageBoxButtons::Ok, box.icon);
+        if (box.thenWebPage) platform.desktop.shellOpen(webPageAddress(), L"", L"");
+        return;
+    }
+}
+
+void reportFailure(Platform& platform, AppState& state, const Failure& failure) {
+    showFailure(platform, failure);
+    state.fail(failure.exitCode);
+}
+
+}  // namespace swaplin

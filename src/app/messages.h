@@ -1,0 +1,52 @@
+// The program's texts in its message boxes, in one place: every layer that
+// says something to the user takes its words from here.
+#pragma once
+
+namespace swaplin {
+
+// ---- titles ----
+constexpr wchar_t kErrorTitle[] = L"Swaplin: Error";
+constexpr wchar_t kOldVersionTitle[] = L"Swaplin: Old version";
+constexpr wchar_t kSystemRefusedTitle[] = L"Swaplin";
+constexpr wchar_t kNoPreviewTitle[] = L"Swaplin: error";
+constexpr wchar_t kRestartTitle[] = L"The Swaplin";
+constexpr wchar_t kTimeoutTitle[] = L"The Swaplin: Trillian timeout";
+constexpr wchar_t kRestoredTitle[] = L"The Swaplin";
+constexpr wchar_t kReplaceTitle[] = L"The Swaplin";
+
+// ---- start-up and the client ----
+constexpr wchar_t kSystemRefusedMessage[] = L"Swaplin is not supported on windows 98 / ME.";
+constexpr wchar_t kNotFoundMessage[] = L"Unable to find Trillian installation, quitting.";
+constexpr wchar_t kTooOldMessage[] = L"The Swaplin only works with Trillian versions 2.0 and above, quitting.";
+constexpr wchar_t kOldVersionMessage[] = L"This requires a newer version of Swaplin than you currently have.";
+
+// ---- the switch ----
+constexpr wchar_t kNotWrittenFormat[] = L"Unable to write %s\n\nThe file was left unchanged.";
+// The row's kind, the pack's display name, its folder name, the DTD's path.
+constexpr wchar_t kUnwritablePackFormat[] =
+    L"Unable to switch to the %s \"%s\".\n\nIts folder name \"%s\" holds characters that cannot be written into "
+    L"%s. The other packs were switched; this row keeps its current pack.";
+constexpr wchar_t kRestartQuestion[] = L"Your changes won't show up until Trillian is restarted\n\nRestart Trillian now?";
+constexpr wchar_t kTimeoutMessage[] = L"Timed out waiting for Trillian to close";
+
+// ---- the restore ----
+constexpr wchar_t kRestoredFormat[] =
+    L"Trillian's original packs are back:\n%s\nis again as it was before The Swaplin first changed it.\n\n"
+    L"The profiles' skins were left as they are.";
+constexpr wchar_t kNothingToRestoreFormat[] =
+    L"Nothing to restore: %s.SWrestore does not exist.\n\nThe Swaplin has not changed this Trillian's packs yet.";
+constexpr wchar_t kRestoreMenuText[] = L"Restore &original packs";
+constexpr wchar_t kRestoreQuestion[] =
+    L"Put back the packs Trillian had before The Swaplin first changed them?\n\n"
+    L"The profiles' skins stay as they are.";
+
+// ---- installing a pack ----
+constexpr wchar_t kInstallRefusedFormat[] = L"Unable to install %s\n\n%s";
+constexpr wchar_t kReplaceQuestionFormat[] =
+    L"A pack named \"%s\" is already installed in %s.\n\nReplace it? The installed one is kept, no "
+    L"longer listed, as \"%s\".";
+
+// ---- the window's details ----
+constexpr wchar_t kZippedSkinTip[] = L"This is a zipped skin.\nNo description is available.";
+
+}  // namespace swaplin
