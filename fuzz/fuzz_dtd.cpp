@@ -14,6 +14,7 @@
 #include "app/text_file.h"
 #include "apply/dtd_rewriter.h"
 #include "catalogue/dtd_reader.h"
+#include "catalogue/pack_rules.h"
 #include "scratch.h"
 #include "support/dtd_invariants.h"
 
@@ -57,9 +58,9 @@ struct DecidedFiles final : FileSystem {
     bool removeFolder(const std::wstring&) override { return false; }
 };
 
-std::optional<std::wstring> packPath(const std::string& name, const wchar_t* folder) {
+std::optional<std::wstring> packPath(const std::string& name, PackKind kind) {
     if (name.empty()) return std::nullopt;
-    return std::wstring(L"C:\\Trillian\\stixe\\") + folder + L"\\" + fuzzing::folderName(name, L"Pack");
+    return packFolder(L"C:\\Trillian", kind) + L"\\" + fuzzing::folderName(name, L"Pack");
 }
 
 // The rows the rewrite switches, as the checker of what survives takes them.
@@ -114,8 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AppState state;
     state.trillianDir = L"C:\\Trillian";
     state.clientVersion.mostSignificant = (size % 3 == 0 ? 2u : 3u) << 16;
-    SelectedPacks packs{packPath(names[0], L"plugins"), packPath(names[1], L"plugins"), packPath(names[2], L"icons"),
-                        packPath(names[3], L"interface")};
+    SelectedPacks packs{packPath(names[0], PackKind::Emoticons), packPath(names[1], PackKind::Sounds),
+                        packPath(names[2], PackKind::Icons), packPath(names[3], PackKind::Interface)};
     const std::string once = rebuildClientDtd(files, state, packs, dtd);
     readAll(once);
     if (const auto faults = testing::checkDtdRewrite(dtd, once, switchedRows(packs, *state.trillianDir));

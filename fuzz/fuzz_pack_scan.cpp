@@ -7,6 +7,7 @@
 #include <string>
 
 #include "catalogue/pack_scan.h"
+#include "catalogue/pack_rules.h"
 #include "scratch.h"
 
 namespace {
@@ -41,9 +42,9 @@ void checkDisplayText(const std::wstring& shown, const std::string& desc) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto parts = fuzzing::splitParts(std::string(reinterpret_cast<const char*>(data), size), '\0', 3);
     fuzzing::Scratch scratch;
-    scratch.put(L"C:\\Trillian\\stixe\\plugins\\Pack\\desc.txt", parts[0]);
-    scratch.put(L"C:\\Trillian\\stixe\\icons\\Icons\\desc.txt", parts[1]);
-    scratch.put(L"C:\\Trillian\\skins\\Skin\\desc.txt", parts[2]);
+    scratch.put(packFolder(L"C:\\Trillian", PackKind::Emoticons) + L"\\Pack\\desc.txt", parts[0]);
+    scratch.put(packFolder(L"C:\\Trillian", PackKind::Icons) + L"\\Icons\\desc.txt", parts[1]);
+    scratch.put(packFolder(L"C:\\Trillian", PackKind::Skin) + L"\\Skin\\desc.txt", parts[2]);
 
     AppState state;
     state.trillianDir = L"C:\\Trillian";

@@ -12,6 +12,7 @@
 
 #include "app/ini.h"
 #include "apply/apply_selection.h"
+#include "catalogue/pack_rules.h"
 #include "client/profiles.h"
 #include "scratch.h"
 
@@ -71,16 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto names = namesIn(parts[2]);
     std::vector<std::wstring> before;
     for (const auto& [section, key] : names) before.push_back(profiles.readString(profileIni, section, key, L"-", 1 << 17).text);
-    const std::wstring skin = L"C:\\Trillian\\skins\\" + fuzzing::folderName(parts[3], L"Blue");
+    const std::wstring skin = packFolder(L"C:\\Trillian", PackKind::Skin) + L"\\" + fuzzing::folderName(parts[3], L"Blue");
     const std::optional<std::string> fileBefore = scratch.host.files.readFile(profileIni);
     if (!writeProfileSkin(scratch.host.files, profiles, profileFolder, skin)) {
         // A write that does not read back as written is not swapped in.
         if (scratch.host.files.readFile(profileIni) != fileBefore) broken("a refused skin write changes nothing");
         return 0;
     }
-    std::wstring expected = skin;
-    const std::size_t dot = skin.rfind(L'.');
-    if (dot == std::wstring::npos || !startsWithNoCase(skin.substr(dot), L".tsz")) expected += L'\\';
+    const std::wstring expected = isSkinArchiveName(skin) ? skin : skin + L'\\';
     const std::wstring written = profiles.readString(profileIni, L"General", L"skin", L"-", 1 << 17).text;
     if (written != expected) broken("the skin reads back as written", expected, written);
     for (std::size_t i = 0; i < names.size(); ++i) {

@@ -1,6 +1,6 @@
 // Fuzz target: the zip reader and the install of what it reads.
-// Input: one byte naming the row it was dropped on (its value modulo 6:
-// none, Emoticons, Sounds, Icons, Interface, Skin), then the archive.
+// Input: one byte naming the row it was dropped on (none, or one of the pack
+// kinds, by its value), then the archive.
 // Rules: every entry the reader unpacks has its declared size and CRC and
 // stays within the limits; an install writes nothing outside the pack's
 // folder, leaves nothing behind when it refuses, and every file it wrote is
@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "catalogue/pack_rules.h"
 #include "install/pack_install.h"
 #include "install/zip_archive.h"
 #include "scratch.h"
@@ -22,10 +23,14 @@ namespace {
 using namespace swaplin;
 namespace fs = std::filesystem;
 
-constexpr std::optional<PackKind> kRows[] = {std::nullopt, PackKind::Emoticons, PackKind::Sounds,
-                                             PackKind::Icons, PackKind::Interface, PackKind::Skin};
-const wchar_t* const kKindFolders[] = {L"C:\\Trillian\\stixe\\plugins", L"C:\\Trillian\\stixe\\icons",
-                                       L"C:\\Trillian\\stixe\\interface", L"C:\\Trillian\\skins"};
+constexpr wchar_t kTrillian[] = L"C:\\Trillian";
+
+std::optional<PackKind> rowOf(std::uint8_t byte) {
+    constexpr std::size_t kinds = std::size(kPackKindRules);
+    const std::size_t pick = byte % (kinds + 1);
+    if (pick == kinds) return std::nullopt;
+    return kPackKindRules[pick].kind;
+}
 
 void checkReader(const std::string& archive, const ArchiveDirectory& directory) {
     if (directory.fault != ArchiveFault::None && !directory.entries.empty())
@@ -50,12 +55,19 @@ void checkReader(const std::string& archive, const ArchiveDirectory& directory) 
     if (total > kMostUnpackedBytes) fuzzing::broken("at most 256 MiB declared in all");
 }
 
-// The files and folders below the kind folders, as Windows paths below C:\Trillian.
-std::vector<fs::path> everythingInstalled() {
+// The kind folders, where the host keeps them.
+std::vector<fs::path> kindFolders(fuzzing::Scratch& scratch) {
+    std::vector<fs::path> folders;
+    for (const wchar_t* folder : packFolders())
+        folders.emplace_back(scratch.host.files.resolve(std::wstring(kTrillian) + L"\\" + folder));
+    return folders;
+}
+
+// The files and folders below the kind folders.
+std::vector<fs::path> everythingInstalled(fuzzing::Scratch& scratch) {
     std::vector<fs::path> found;
-    for (const char* folder : {"stixe/plugins", "stixe/icons", "stixe/interface", "skins"})
-        for (const auto& entry : fs::recursive_directory_iterator(fuzzing::scratchFolder() + "/Trillian/" + folder))
-            found.push_back(entry.path());
+    for (const fs::path& folder : kindFolders(scratch))
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) found.push_back(entry.path());
     return found;
 }
 
@@ -68,18 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkReader(archive, directory);
 
     fuzzing::Scratch scratch;
-    for (const wchar_t* folder : kKindFolders) scratch.makeFolder(folder);
+    for (const wchar_t* folder : packFolders()) scratch.makeFolder(std::wstring(kTrillian) + L"\\" + folder);
     scratch.put(L"C:\\Downloads\\Pack.zip", archive);
-    const InstallOutcome outcome = installPack(scratch.platform, L"C:\\Trillian",
-                                               InstallRequest{L"C:\\Downloads\\Pack.zip", kRows[data[0] % 6], false});
-    const auto written = everythingInstalled();
-    if (!outcome.installed) {
+    const auto outcome =
+        installPack(scratch.platform, kTrillian, InstallRequest{L"C:\\Downloads\\Pack.zip", rowOf(data[0]), false});
+    const auto written = everythingInstalled(scratch);
+    if (!outcome || !*outcome) {
         if (!written.empty()) fuzzing::broken("a refused install leaves nothing behind", L"", host::fromUtf8(written[0]));
-        if (outcome.refusal.empty()) fuzzing::broken("a refusal says why");
+        if (outcome && !*outcome) fuzzing::broken("a silent install is never declined");
+        if (!outcome && outcome.failure().message.empty()) fuzzing::broken("a refusal says why");
         return 0;
     }
     if (directory.fault != ArchiveFault::None) fuzzing::broken("only an archive the reader accepts is installed");
-    const fs::path pack = scratch.host.files.resolve(outcome.installed->path);
+    const fs::path pack = scratch.host.files.resolve((*outcome)->path);
     std::uint64_t bytesWritten = 0;
     for (const fs::path& path : written) {
         const std::string text = path.string();
@@ -105,8 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (bytesWritten > kMostUnpackedBytes) fuzzing::broken("never more than the limit written");
     // Each input starts from an empty installation.
-    for (const char* folder : {"stixe/plugins", "stixe/icons", "stixe/interface", "skins"})
-        for (const auto& entry : fs::directory_iterator(fuzzing::scratchFolder() + "/Trillian/" + folder))
-            fs::remove_all(entry.path());
+    for (const fs::path& folder : kindFolders(scratch))
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
     return 0;
 }

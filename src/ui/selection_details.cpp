@@ -73,7 +73,7 @@ std::optional<SkinTool> chooseSkinTool(Platform& platform, const AppState& state
 }  // namespace
 
 std::wstring tuneforgeShortcut(const AppState& state) {
-    return state.trillianDir.value_or(std::wstring()) + L"\\skins\\Tuneforge.lnk";
+    return packFolder(state.trillianDir.value_or(std::wstring()), PackKind::Skin) + L"\\Tuneforge.lnk";
 }
 
 std::optional<std::wstring> findStixeStudio(Platform& platform) {
