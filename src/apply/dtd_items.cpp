@@ -4,14 +4,15 @@
 #include <string_view>
 
 #include "app/text.h"
+#include "catalogue/dtd_reader.h"
 
 namespace swaplin {
 namespace {
 
 constexpr std::size_t npos = std::wstring::npos;
 
-bool startsAt(const std::wstring& text, std::size_t at, const wchar_t* word) {
-    return text.compare(at, std::char_traits<wchar_t>::length(word), word) == 0;
+bool startsAt(const std::wstring& text, std::size_t at, std::wstring_view word) {
+    return text.compare(at, word.size(), word) == 0;
 }
 
 bool isNameChar(wchar_t c) {
@@ -115,9 +116,9 @@ std::vector<DtdLine> splitDtdLines(const std::wstring& text) {
             lines.push_back(std::move(line));
             line = DtdLine{};
             ++i;
-        } else if (c == L'<' && startsAt(text, i, L"<!--")) {
-            std::size_t close = text.find(L"-->", i + 4);
-            std::size_t end = close == npos ? text.size() : close + 3;
+        } else if (c == L'<' && startsAt(text, i, kDtdCommentOpen)) {
+            std::size_t close = dtdCommentEnd(text, i + kDtdCommentOpen.size());
+            std::size_t end = close == npos ? text.size() : close;
             line.items.push_back({DtdItem::Kind::Comment, text.substr(i, end - i), L"", false, endsUnfinished(i)});
             i = end;
         } else if (std::size_t end, stop = npos; c == L'<' && startsAt(text, i, L"<!ENTITY") && (end = declarationEnd(text, i, stop)) != npos) {
@@ -140,6 +141,10 @@ std::vector<DtdLine> splitDtdLines(const std::wstring& text) {
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+bool isOpenComment(const DtdItem& item) {
+    return item.kind == DtdItem::Kind::Comment && dtdCommentEnd(item.text, kDtdCommentOpen.size()) == npos;
 }
 
 std::optional<DtdEntityRole> entityRole(const DtdItem& item) {

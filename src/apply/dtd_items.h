@@ -31,12 +31,16 @@ struct DtdLine {
     std::wstring text() const;
 };
 
-// The lines of text decoded by decodeClientDtd (app/text_file.h). A comment runs from "<!--" to the next "-->"
-// (or to the end of the text); a declaration from "<!ENTITY" to the first
-// ">" outside quotes, and is plain text (an unfinished declaration) when a
-// "<" or the end of the text comes first, or a line ends inside a quoted
-// value; a reference is "%", a name and ";".
+// The lines of text decoded by decodeClientDtd (app/text_file.h). A comment
+// runs from "<!--" to the next "-->" (or to the end of the text), as the
+// entity reader takes it (catalogue/dtd_reader.h); a declaration from
+// "<!ENTITY" to the first ">" outside quotes, and is plain text (an
+// unfinished declaration) when a "<" or the end of the text comes first, or
+// a line ends inside a quoted value; a reference is "%", a name and ";".
 std::vector<DtdLine> splitDtdLines(const std::wstring& text);
+
+// A comment that runs to the end of the text, never closed.
+bool isOpenComment(const DtdItem& item);
 
 // The pack rows whose entities the rewrite switches.
 enum class DtdRow { Emoticons, Sounds, Icons, Interface };

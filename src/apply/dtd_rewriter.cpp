@@ -70,9 +70,7 @@ bool isHeaderLine(const DtdLine& line) {
 bool endsInOpenComment(const std::string& written) {
     const std::vector<DtdLine> lines = splitDtdLines(decodeClientDtd(written));
     if (lines.empty() || lines.back().items.empty()) return false;
-    const DtdItem& last = lines.back().items.back();
-    const std::wstring& text = last.text;
-    return last.kind == DtdItem::Kind::Comment && (text.size() < 7 || text.compare(text.size() - 3, 3, L"-->") != 0);
+    return isOpenComment(lines.back().items.back());
 }
 
 class Rebuilder {

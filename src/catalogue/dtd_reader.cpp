@@ -9,6 +9,12 @@ constexpr std::size_t npos = std::wstring::npos;
 
 }  // namespace
 
+std::size_t dtdCommentEnd(const std::wstring& text, std::size_t from) {
+    static constexpr std::wstring_view kClose = L"-->";
+    const std::size_t close = text.find(kClose, from);
+    return close == npos ? npos : close + kClose.size();
+}
+
 std::wstring DtdEntityReader::readEntityValue(const std::wstring& name) {
     bool inComment = false;
     bool restartAllowed = true;
@@ -30,21 +36,21 @@ std::wstring DtdEntityReader::readEntityValue(const std::wstring& name) {
         std::size_t start = 0;
         bool searching = true;
         if (inComment) {
-            start = buffer_.find(L"--");
+            start = dtdCommentEnd(buffer_, 0);
             searching = start != npos;  // else the whole buffer lies inside the comment
         }
         if (searching) {
             std::size_t declaration = buffer_.find(L"<!ENTITY", start);
             inComment = false;
             if (declaration != npos) {
-                std::size_t open = buffer_.find(L"<!--", start);
+                std::size_t open = buffer_.find(kDtdCommentOpen, start);
                 if (open == npos || open > declaration) {
                     candidate = buffer_.find(name, declaration);
                 } else {
-                    std::size_t close = buffer_.find(L"--", open + 4);
+                    std::size_t close = dtdCommentEnd(buffer_, open + kDtdCommentOpen.size());
                     if (close == npos) {
                         inComment = true;
-                    } else if (close < declaration) {
+                    } else if (close <= declaration) {
                         candidate = buffer_.find(name, declaration);
                     } else {
                         std::size_t after = buffer_.find(L"<!ENTITY", close);

@@ -5,11 +5,24 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "app/text_file.h"
 #include "platform/platform.h"
 
 namespace swaplin {
+
+// Where a comment of the client's DTD begins and ends, the same for this
+// reader and for the rewrite (apply/dtd_items.h): from "<!--" to the next
+// "-->". A "--" inside a comment ends nothing: in
+// "<!-- old -- <!ENTITY Sounds ...> -->" the declaration is commented out for
+// both, so the window does not show its pack as current while OK replaces
+// the live declaration after it.
+inline constexpr std::wstring_view kDtdCommentOpen = L"<!--";
+
+// One past the "-->" that ends a comment whose text goes on at `from` (the
+// character after its "<!--"), or npos when `text` holds no end of it.
+std::size_t dtdCommentEnd(const std::wstring& text, std::size_t from);
 
 class DtdEntityReader {
 public:
