@@ -44,6 +44,8 @@ target_include_directories(swaplin_test_support PUBLIC tests)
 file(GLOB SWAPLIN_UNIT_TESTS CONFIGURE_DEPENDS tests/unit/*.cpp)
 add_executable(unit_tests ${SWAPLIN_UNIT_TESTS})
 target_link_libraries(unit_tests PRIVATE swaplin_test_support GTest::gtest_main)
+# The layering test reads the sources' includes.
+target_compile_definitions(unit_tests PRIVATE SWAPLIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 # The unit tests also read what the Windows build made (the stand-in's
 # resource-compiled version information); scripts/test builds it first.
 gtest_discover_tests(unit_tests TEST_PREFIX "unit/"

@@ -9,28 +9,28 @@ struct FormatRow {
 };
 
 const FormatRow kFormats[] = {
-    {DtdFormat::E1,
+    {DtdFormat::EmoticonsMainDtd,
      L"\t<!ENTITY %% stixeEMOTEdtd SYSTEM \"../..%s/main.dtd\">%%stixeEMOTEdtd; <!-- like stixeICONdtd below -->\n"},
-    {DtdFormat::E2,
+    {DtdFormat::EmoticonsSettings,
      L"\t<!ENTITY %% stixeEMOTEdtd SYSTEM \"../..%s/settings.ini\">%%stixeEMOTEdtd; <!-- like stixeICONdtd below -->\n"},
-    {DtdFormat::E3, L"\t<!ENTITY Emoticons SYSTEM \"../..%s/main.xml\">\n"},
-    {DtdFormat::S1,
+    {DtdFormat::EmoticonsMainXml, L"\t<!ENTITY Emoticons SYSTEM \"../..%s/main.xml\">\n"},
+    {DtdFormat::SoundsMainDtd,
      L"\t<!ENTITY %% stixeSOUNDdtd SYSTEM \"../..%s/main.dtd\">%%stixeSOUNDdtd; <!-- like stixeICONdtd below -->\n"},
-    {DtdFormat::S2, L"\t<!ENTITY Sounds SYSTEM \"../..%s/main.xml\">\n"},
-    {DtdFormat::I1, L"\t<!ENTITY %% stixeICONdtd SYSTEM \"../..%s/main.dtd\">%%stixeICONdtd;\n"},
-    {DtdFormat::I2, L"\t<!ENTITY ICONS SYSTEM \"../..%s/main.xml\">\n"},
-    {DtdFormat::I3,
+    {DtdFormat::SoundsMainXml, L"\t<!ENTITY Sounds SYSTEM \"../..%s/main.xml\">\n"},
+    {DtdFormat::IconsMainDtd, L"\t<!ENTITY %% stixeICONdtd SYSTEM \"../..%s/main.dtd\">%%stixeICONdtd;\n"},
+    {DtdFormat::IconsMainXml, L"\t<!ENTITY ICONS SYSTEM \"../..%s/main.xml\">\n"},
+    {DtdFormat::IconsDefaultEntities,
      L"\t<!ENTITY %% stixeICONdtddefault SYSTEM \"../../stixe/elements/IconpackEntities.dtd\">"
      L"%%stixeICONdtddefault;\n"},
-    {DtdFormat::N1, L"\t<!ENTITY INTERFACE SYSTEM \"../..%s/main.xml\">\n"},
-    {DtdFormat::N2, L"\t<!ENTITY %% InterfaceMain\tSYSTEM \t\"../..%s/main.dtd\">\n"},
-    {DtdFormat::N3, L"\t<!ENTITY %% ISt\t\t\tSYSTEM \t\"../..%s/settings.ini\">\n"},
-    // C1 and D1 are written as they stand.
-    {DtdFormat::C1, L"<!-- Generated via The Swaplin / Trillian Pro.  This file may be overwritten -->\n"},
-    {DtdFormat::D1, L"\n\t<!ENTITY ICONS\t\t\tSYSTEM\t\"../../stixe/icons/Default/main.xml\">\n"},
+    {DtdFormat::InterfaceMainXml, L"\t<!ENTITY INTERFACE SYSTEM \"../..%s/main.xml\">\n"},
+    {DtdFormat::InterfaceMainDtd, L"\t<!ENTITY %% InterfaceMain\tSYSTEM \t\"../..%s/main.dtd\">\n"},
+    {DtdFormat::InterfaceSettings, L"\t<!ENTITY %% ISt\t\t\tSYSTEM \t\"../..%s/settings.ini\">\n"},
+    // The header and the default icon line are written as they stand.
+    {DtdFormat::GeneratedHeader, L"<!-- Generated via The Swaplin / Trillian Pro.  This file may be overwritten -->\n"},
+    {DtdFormat::DefaultIconsLine, L"\n\t<!ENTITY ICONS\t\t\tSYSTEM\t\"../../stixe/icons/Default/main.xml\">\n"},
 };
 
-bool isLiteral(DtdFormat format) { return format == DtdFormat::C1 || format == DtdFormat::D1; }
+bool isLiteral(DtdFormat format) { return format == DtdFormat::GeneratedHeader || format == DtdFormat::DefaultIconsLine; }
 
 }  // namespace
 

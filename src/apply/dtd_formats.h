@@ -7,7 +7,24 @@
 
 namespace swaplin {
 
-enum class DtdFormat { E1, E2, E3, S1, S2, I1, I2, I3, N1, N2, N3, C1, D1 };
+// Each line by the row it switches and what it loads: a pack's main.dtd,
+// its settings.ini or its main.xml, the client's default icon entities; the
+// program's header line and the default icon pack's line.
+enum class DtdFormat {
+    EmoticonsMainDtd,
+    EmoticonsSettings,
+    EmoticonsMainXml,
+    SoundsMainDtd,
+    SoundsMainXml,
+    IconsMainDtd,
+    IconsMainXml,
+    IconsDefaultEntities,
+    InterfaceMainXml,
+    InterfaceMainDtd,
+    InterfaceSettings,
+    GeneratedHeader,
+    DefaultIconsLine,
+};
 
 // The format text of a line, exactly as the DTD gets it.
 const wchar_t* dtdFormatText(DtdFormat format);

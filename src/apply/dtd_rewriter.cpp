@@ -41,15 +41,15 @@ struct MainEntityLines {
 
 const MainEntityLines kRowLines[] = {
     {DtdRow::Emoticons, 0,
-     {{DtdFormat::E1, When::PackHoldsMainDtd}, {DtdFormat::E2, When::PackHoldsOnlySettings},
-      {DtdFormat::E3, When::Always}}, 3},
-    {DtdRow::Sounds, 0, {{DtdFormat::S1, When::PackHoldsMainDtd}, {DtdFormat::S2, When::Always}}, 2},
+     {{DtdFormat::EmoticonsMainDtd, When::PackHoldsMainDtd}, {DtdFormat::EmoticonsSettings, When::PackHoldsOnlySettings},
+      {DtdFormat::EmoticonsMainXml, When::Always}}, 3},
+    {DtdRow::Sounds, 0, {{DtdFormat::SoundsMainDtd, When::PackHoldsMainDtd}, {DtdFormat::SoundsMainXml, When::Always}}, 2},
     {DtdRow::Icons, 0,
-     {{DtdFormat::I1, When::PackHoldsMainDtd}, {DtdFormat::I2, When::Always},
-      {DtdFormat::I3, When::DefaultIconEntitiesExist}}, 3},
-    {DtdRow::Interface, 0, {{DtdFormat::N1, When::Always}}, 1},  // INTERFACE
-    {DtdRow::Interface, 1, {{DtdFormat::N2, When::Always}}, 1},  // % InterfaceMain
-    {DtdRow::Interface, 2, {{DtdFormat::N3, When::Always}}, 1},  // % ISt
+     {{DtdFormat::IconsMainDtd, When::PackHoldsMainDtd}, {DtdFormat::IconsMainXml, When::Always},
+      {DtdFormat::IconsDefaultEntities, When::DefaultIconEntitiesExist}}, 3},
+    {DtdRow::Interface, 0, {{DtdFormat::InterfaceMainXml, When::Always}}, 1},  // INTERFACE
+    {DtdRow::Interface, 1, {{DtdFormat::InterfaceMainDtd, When::Always}}, 1},  // % InterfaceMain
+    {DtdRow::Interface, 2, {{DtdFormat::InterfaceSettings, When::Always}}, 1},  // % ISt
 };
 
 // A line that holds nothing but a one-line comment naming the client's
@@ -97,7 +97,7 @@ public:
         // A comment left open would take the default icons line in: it would
         // declare nothing, and every later rewrite would add it once more.
         if (!iconsLineWritten_ && state_.clientVersion.major() > 2 && !endsInOpenComment(out_.bytes()))
-            write(formatDtdLine(DtdFormat::D1));
+            write(formatDtdLine(DtdFormat::DefaultIconsLine));
         return out_.bytes();
     }
 
@@ -209,7 +209,7 @@ private:
     // program's, here as then.
     void writeKept(const DtdLine& kept, const std::wstring& ending) {
         if (isHeaderLine(kept))
-            write(formatDtdLine(DtdFormat::C1));
+            write(formatDtdLine(DtdFormat::GeneratedHeader));
         else
             write(kept.text() + ending);
     }
