@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/windows_names.h"
 #include "install/pack_install.h"
 #include "install/zip_archive.h"
 #include "scratch.h"

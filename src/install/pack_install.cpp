@@ -6,6 +6,7 @@
 #include "app/files.h"
 #include "app/text.h"
 #include "app/text_file.h"
+#include "app/windows_names.h"
 #include "apply/safe_replace.h"
 #include "catalogue/pack_scan.h"
 #include "client/locator.h"

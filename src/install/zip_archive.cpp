@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include "app/windows_names.h"
+
 namespace swaplin {
 namespace {
 
@@ -87,17 +89,6 @@ std::optional<std::wstring> decodeUtf8(const std::string& raw) {
     return name;
 }
 
-bool isDeviceName(const std::wstring& component) {
-    // The part before the first dot, trailing blanks ignored, as Windows reads it.
-    std::wstring base = component.substr(0, component.find(L'.'));
-    while (!base.empty() && base.back() == L' ') base.pop_back();
-    std::wstring upper;
-    for (wchar_t c : base) upper += (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c;
-    if (upper == L"CON" || upper == L"PRN" || upper == L"AUX" || upper == L"NUL") return true;
-    return upper.size() == 4 && (upper.compare(0, 3, L"COM") == 0 || upper.compare(0, 3, L"LPT") == 0) &&
-           upper[3] >= L'1' && upper[3] <= L'9';
-}
-
 // The last end-of-central-directory record whose comment fits in the file.
 std::optional<std::size_t> findEndRecord(const std::string& archive) {
     if (archive.size() < kEndSize) return std::nullopt;
@@ -136,29 +127,6 @@ bool splitName(const std::wstring& raw, std::wstring& joined, bool& isFolder) {
 }
 
 }  // namespace
-
-wchar_t foldNameChar(wchar_t c) {
-    if (c >= L'a' && c <= L'z') return static_cast<wchar_t>(c - 32);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<wchar_t>(c - 32);
-    if (c == 0xFF) return 0x178;
-    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return static_cast<wchar_t>(c - 32);
-    if (c >= 0x430 && c <= 0x44F) return static_cast<wchar_t>(c - 32);
-    if (c >= 0x450 && c <= 0x45F) return static_cast<wchar_t>(c - 80);
-    return c;
-}
-
-std::wstring foldName(const std::wstring& name) {
-    std::wstring folded = name;
-    for (auto& c : folded) c = foldNameChar(c);
-    return folded;
-}
-
-bool isOrdinaryName(const std::wstring& component) {
-    if (component.empty() || component.back() == L'.' || component.back() == L' ') return false;
-    for (wchar_t c : component)
-        if (c < 0x20 || c == 0x7F || std::wstring(L"<>:\"/\\|?*").find(c) != std::wstring::npos) return false;
-    return !isDeviceName(component);
-}
 
 std::uint32_t crc32Of(const std::string& bytes) {
     uLong crc = ::crc32(0L, Z_NULL, 0);

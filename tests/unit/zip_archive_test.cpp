@@ -2,6 +2,7 @@
 // the bytes it unpacks, and every archive it must refuse with its reason.
 #include <gtest/gtest.h>
 
+#include "app/windows_names.h"
 #include "install/zip_archive.h"
 #include "support/zip_builder.h"
 
