@@ -223,12 +223,12 @@ bool unpackInto(FileSystem& files, const std::string& archive, const PackInArchi
         const std::wstring path = folder + L"\\" + pack.names[i];
         createDirectoryChain(files, entry.isFolder ? path : folderOf(path));
         if (entry.isFolder) continue;
-        auto bytes = unpackEntry(archive, entry);
-        if (!bytes) {
-            refusal = fillFormat(L"It is damaged (\"%s\").", {entry.name});
+        const UnpackedEntry unpacked = unpackEntry(archive, entry);
+        if (unpacked.fault != ArchiveFault::None) {
+            refusal = fillFormat(L"It is damaged (\"%s\").", {unpacked.detail});
             return false;
         }
-        if (!files.writeFile(path, *bytes)) return false;
+        if (!files.writeFile(path, unpacked.bytes)) return false;
     }
     for (std::size_t i = 0; i < pack.entries.size(); ++i) {
         const ArchiveEntry& entry = *pack.entries[i];
@@ -320,9 +320,10 @@ InstallOutcome installZippedPack(Platform& platform, const std::wstring& trillia
     std::wstring refusal;
     auto pack = findPack(directory, fileNameOf(request.archive), refusal);
     if (!pack) return refused(refusal);
-    auto description = unpackEntry(bytes, *pack->description);
-    if (!description) return refused(fillFormat(L"It is damaged (\"%s\").", {pack->description->name}));
-    TextFileReader reader(*description);
+    const UnpackedEntry description = unpackEntry(bytes, *pack->description);
+    if (description.fault != ArchiveFault::None)
+        return refused(fillFormat(L"It is damaged (\"%s\").", {description.detail}));
+    TextFileReader reader(description.bytes);
     std::wstring displayText = reader.readLine(kDescLineBuffer).value_or(L"");
     std::wstring line2 = reader.readLine(kDescLineBuffer).value_or(L"");
     removeTrailingLineFeed(displayText);

@@ -351,6 +351,13 @@ bool inflateExactly(const std::string& archive, const ArchiveEntry& entry, std::
     return true;
 }
 
+UnpackedEntry notUnpacked(ArchiveFault why, const ArchiveEntry& entry) {
+    UnpackedEntry unpacked;
+    unpacked.fault = why;
+    unpacked.detail = entry.name;
+    return unpacked;
+}
+
 }  // namespace
 
 std::uint32_t crc32Of(const std::string& bytes) {
@@ -388,18 +395,20 @@ ArchiveDirectory readArchiveDirectory(const std::string& archive) {
     return directory;
 }
 
-std::optional<std::string> unpackEntry(const std::string& archive, const ArchiveEntry& entry) {
-    if (entry.dataOffset + static_cast<std::size_t>(entry.packedSize) > archive.size()) return std::nullopt;
-    std::string bytes;
+UnpackedEntry unpackEntry(const std::string& archive, const ArchiveEntry& entry) {
+    if (entry.dataOffset + static_cast<std::size_t>(entry.packedSize) > archive.size())
+        return notUnpacked(ArchiveFault::Damaged, entry);
+    UnpackedEntry unpacked;
     if (entry.method == kMethodStored) {
-        bytes = archive.substr(entry.dataOffset, entry.size);
+        unpacked.bytes = archive.substr(entry.dataOffset, entry.size);
     } else if (entry.method == kMethodDeflate) {
-        if (!inflateExactly(archive, entry, bytes)) return std::nullopt;
+        // A stream that fails, or zlib without the memory to start one.
+        if (!inflateExactly(archive, entry, unpacked.bytes)) return notUnpacked(ArchiveFault::Damaged, entry);
     } else {
-        return std::nullopt;
+        return notUnpacked(ArchiveFault::Unsupported, entry);
     }
-    if (crc32Of(bytes) != entry.crc) return std::nullopt;
-    return bytes;
+    if (crc32Of(unpacked.bytes) != entry.crc) return notUnpacked(ArchiveFault::Damaged, entry);
+    return unpacked;
 }
 
 }  // namespace swaplin

@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,9 +47,16 @@ struct ArchiveDirectory {
 // Reads and checks the whole directory; on a fault, `entries` is empty.
 ArchiveDirectory readArchiveDirectory(const std::string& archive);
 
+struct UnpackedEntry {
+    ArchiveFault fault = ArchiveFault::None;
+    std::wstring detail;  // the entry's name
+    std::string bytes;
+};
+
 // The entry's bytes: stored, or inflated with a hard stop at its declared
-// size; none unless the size and the CRC-32 are what the archive declares.
-std::optional<std::string> unpackEntry(const std::string& archive, const ArchiveEntry& entry);
+// size. A fault, and no bytes, unless the size and the CRC-32 are what the
+// archive declares.
+UnpackedEntry unpackEntry(const std::string& archive, const ArchiveEntry& entry);
 
 // CRC-32 of bytes, as zip archives declare it.
 std::uint32_t crc32Of(const std::string& bytes);
