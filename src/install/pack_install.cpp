@@ -72,11 +72,27 @@ std::optional<std::wstring> unusableName(const std::wstring& name, PackKind kind
     return std::nullopt;
 }
 
+// A count with a comma between each three digits: 10000 as "10,000".
+std::wstring withThousands(std::uint64_t count) {
+    std::wstring digits = std::to_wstring(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, L",");
+    return digits;
+}
+
+// Bytes in whole mebibytes: 268435456 as "256 MiB".
+std::wstring inMebibytes(std::uint64_t bytes) { return std::to_wstring(bytes >> 20) + L" MiB"; }
+static_assert(kMostUnpackedBytes % (1u << 20) == 0, "the limit is said in whole mebibytes");
+
+// The length of the shortest path Windows refuses.
+std::wstring refusedPathLength() { return std::to_wstring(kMostPathChars + 1); }
+
 std::wstring archiveRefusal(const ArchiveDirectory& directory) {
     switch (directory.fault) {
         case ArchiveFault::None: return L"";
         case ArchiveFault::Damaged: return fillFormat(L"It is damaged (%s).", {directory.detail});
-        case ArchiveFault::TooLarge: return L"It is too large: more than 10,000 entries or 256 MiB unpacked.";
+        case ArchiveFault::TooLarge:
+            return fillFormat(L"It is too large: more than %s entries or %s unpacked.",
+                              {withThousands(kMostArchiveEntries), inMebibytes(kMostUnpackedBytes)});
         case ArchiveFault::Encrypted: return fillFormat(L"It is encrypted (\"%s\").", {directory.detail});
         case ArchiveFault::Unsupported:
             return fillFormat(L"It is packed with a method other than stored or deflate (\"%s\").", {directory.detail});
@@ -295,7 +311,7 @@ InstallOutcome installSkinArchive(Platform& platform, const std::wstring& trilli
     Placing placing{trillianDir + folderOfKind(PackKind::Skin), fileNameOf(request.archive)};
     if (auto why = unusableName(placing.name, PackKind::Skin, false)) return refused(*why);
     if (placing.destination.size() + 1 + placing.name.size() > kMostPathChars)
-        return refused(L"Its path in the installation would be 260 characters or longer.");
+        return refused(fillFormat(L"Its path in the installation would be %s characters or longer.", {refusedPathLength()}));
     InstallOutcome outcome;
     if (!settleExisting(platform, request, placing, outcome)) return outcome;
     createDirectoryChain(files, placing.destination);
@@ -338,9 +354,9 @@ InstallOutcome installZippedPack(Platform& platform, const std::wstring& trillia
         placing.destination.size() + 1 + std::max<std::size_t>(placing.name.size(), 4 + 4);
     for (const std::wstring& name : pack->names)
         if (longestFolder + 1 + name.size() > kMostPathChars)
-            return refused(fillFormat(L"It holds the unsafe entry \"%s\": its path in the installation would be 260 "
+            return refused(fillFormat(L"It holds the unsafe entry \"%s\": its path in the installation would be %s "
                                   L"characters or longer.",
-                                  {name}));
+                                  {name, refusedPathLength()}));
 
     InstallOutcome outcome;
     if (!settleExisting(platform, request, placing, outcome)) return outcome;
