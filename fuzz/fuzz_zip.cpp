@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/windows_names.h"
 #include "catalogue/pack_rules.h"
 #include "install/pack_install.h"
 #include "install/zip_archive.h"
@@ -47,9 +48,12 @@ void checkReader(const std::string& archive, const ArchiveDirectory& directory) 
             start = end + 1;
         }
         total += entry.size;
-        if (auto bytes = unpackEntry(archive, entry)) {
-            if (bytes->size() != entry.size || crc32Of(*bytes) != entry.crc)
+        const UnpackedEntry unpacked = unpackEntry(archive, entry);
+        if (unpacked.fault == ArchiveFault::None) {
+            if (unpacked.bytes.size() != entry.size || crc32Of(unpacked.bytes) != entry.crc)
                 fuzzing::broken("an unpacked entry has its declared size and CRC", L"", entry.name);
+        } else if (unpacked.detail != entry.name || !unpacked.bytes.empty()) {
+            fuzzing::broken("an entry that does not unpack names itself and gives no bytes", L"", entry.name);
         }
     }
     if (total > kMostUnpackedBytes) fuzzing::broken("at most 256 MiB declared in all");

@@ -8,6 +8,7 @@
 #include "app/paths.h"
 #include "app/safe_replace.h"
 #include "app/text.h"
+#include "app/windows_names.h"
 #include "catalogue/pack_rules.h"
 #include "install/zip_archive.h"
 
@@ -28,11 +29,27 @@ Status usableName(const std::wstring& name, PackKind kind, bool isFolder = true)
     return {};
 }
 
+// A count with a comma between each three digits: 10000 as "10,000".
+std::wstring withThousands(std::uint64_t count) {
+    std::wstring digits = std::to_wstring(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, L",");
+    return digits;
+}
+
+// Bytes in whole mebibytes: 268435456 as "256 MiB".
+std::wstring inMebibytes(std::uint64_t bytes) { return std::to_wstring(bytes >> 20) + L" MiB"; }
+static_assert(kMostUnpackedBytes % (1u << 20) == 0, "the limit is said in whole mebibytes");
+
+// The length of the shortest path Windows refuses.
+std::wstring refusedPathLength() { return std::to_wstring(kMostPathChars + 1); }
+
 std::wstring archiveRefusal(const ArchiveDirectory& directory) {
     switch (directory.fault) {
         case ArchiveFault::None: return L"";
         case ArchiveFault::Damaged: return fillFormat(L"It is damaged (%s).", {directory.detail});
-        case ArchiveFault::TooLarge: return L"It is too large: more than 10,000 entries or 256 MiB unpacked.";
+        case ArchiveFault::TooLarge:
+            return fillFormat(L"It is too large: more than %s entries or %s unpacked.",
+                              {withThousands(kMostArchiveEntries), inMebibytes(kMostUnpackedBytes)});
         case ArchiveFault::Encrypted: return fillFormat(L"It is encrypted (\"%s\").", {directory.detail});
         case ArchiveFault::Unsupported:
             return fillFormat(L"It is packed with a method other than stored or deflate (\"%s\").", {directory.detail});
@@ -175,9 +192,9 @@ Status unpackInto(FileSystem& files, const std::string& archive, const PackInArc
         const std::wstring path = folder + L"\\" + pack.names[i];
         createDirectoryChain(files, entry.isFolder ? path : folderOf(path));
         if (entry.isFolder) continue;
-        auto bytes = unpackEntry(archive, entry);
-        if (!bytes) return refused(fillFormat(L"It is damaged (\"%s\").", {entry.name}));
-        if (!files.writeFile(path, *bytes)) return notWritten;
+        const UnpackedEntry unpacked = unpackEntry(archive, entry);
+        if (unpacked.fault != ArchiveFault::None) return refused(fillFormat(L"It is damaged (\"%s\").", {unpacked.detail}));
+        if (!files.writeFile(path, unpacked.bytes)) return notWritten;
     }
     for (std::size_t i = 0; i < pack.entries.size(); ++i) {
         const ArchiveEntry& entry = *pack.entries[i];
@@ -242,7 +259,7 @@ InstallResult installSkinArchive(Platform& platform, const std::wstring& trillia
     Placing placing{packFolder(trillianDir, PackKind::Skin), fileNameOf(request.archive)};
     if (Status name = usableName(placing.name, PackKind::Skin, false); !name) return name.failure();
     if (placing.destination.size() + 1 + placing.name.size() > kMostPathChars)
-        return refused(L"Its path in the installation would be 260 characters or longer.");
+        return refused(fillFormat(L"Its path in the installation would be %s characters or longer.", {refusedPathLength()}));
     const Expected<bool> goOn = settleExisting(platform, request, placing);
     if (!goOn) return goOn.failure();
     if (!*goOn) return std::optional<InstalledPack>();
@@ -266,9 +283,10 @@ InstallResult installZippedPack(Platform& platform, const std::wstring& trillian
     if (directory.fault != ArchiveFault::None) return refused(archiveRefusal(directory));
     auto pack = findPack(directory, fileNameOf(request.archive));
     if (!pack) return pack.failure();
-    auto description = unpackEntry(bytes, *pack->description);
-    if (!description) return refused(fillFormat(L"It is damaged (\"%s\").", {pack->description->name}));
-    const DescLines lines = readDescLines(*description);
+    const UnpackedEntry description = unpackEntry(bytes, *pack->description);
+    if (description.fault != ArchiveFault::None)
+        return refused(fillFormat(L"It is damaged (\"%s\").", {description.detail}));
+    const DescLines lines = readDescLines(description.bytes);
     const Expected<PackKind> kind = decideKind(lines.line2, request.row);
     if (!kind) return kind.failure();
     if (Status name = usableName(pack->folderName, *kind); !name) return name.failure();
@@ -279,9 +297,9 @@ InstallResult installZippedPack(Platform& platform, const std::wstring& trillian
         placing.destination.size() + 1 + std::max<std::size_t>(placing.name.size(), 4 + 4);
     for (const std::wstring& name : pack->names)
         if (longestFolder + 1 + name.size() > kMostPathChars)
-            return refused(fillFormat(L"It holds the unsafe entry \"%s\": its path in the installation would be 260 "
+            return refused(fillFormat(L"It holds the unsafe entry \"%s\": its path in the installation would be %s "
                                       L"characters or longer.",
-                                      {name}));
+                                      {name, refusedPathLength()}));
 
     const Expected<bool> goOn = settleExisting(platform, request, placing);
     if (!goOn) return goOn.failure();

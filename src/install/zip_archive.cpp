@@ -3,24 +3,83 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
+
+#include "app/windows_names.h"
 
 namespace swaplin {
 namespace {
 
-// Record signatures and fixed sizes of the format.
-constexpr std::uint32_t kEndSignature = 0x06054b50;
-constexpr std::uint32_t kCentralSignature = 0x02014b50;
-constexpr std::uint32_t kLocalSignature = 0x04034b50;
-constexpr std::size_t kEndSize = 22;
-constexpr std::size_t kCentralSize = 46;
-constexpr std::size_t kLocalSize = 30;
-constexpr std::size_t kLongestComment = 0xFFFF;
+// ---- the records of the format, field by field ----
 
-// General-purpose flags.
+// Where each field of the end of central directory record begins.
+enum : std::size_t {
+    kEndSignature = 0,
+    kEndDiskNumber = 4,        // number of this disk
+    kEndDirectoryDisk = 6,     // number of the disk where the central directory starts
+    kEndDiskEntries = 8,       // entries in the central directory on this disk
+    kEndEntries = 10,          // entries in the central directory
+    kEndDirectorySize = 12,    // size of the central directory
+    kEndDirectoryOffset = 16,  // where the central directory starts
+    kEndCommentLength = 20,
+    kEndComment = 22,
+    kEndSize = 22,  // without the comment
+};
+
+// Where each field of a central directory record (central file header) begins.
+enum : std::size_t {
+    kCentralSignature = 0,
+    kCentralVersionMadeBy = 4,  // the host system in its high byte
+    kCentralVersionNeeded = 6,
+    kCentralFlags = 8,  // general purpose bit flag
+    kCentralMethod = 10,
+    kCentralModifiedTime = 12,
+    kCentralModifiedDate = 14,
+    kCentralCrc = 16,
+    kCentralCompressedSize = 20,
+    kCentralUncompressedSize = 24,
+    kCentralNameLength = 28,
+    kCentralExtraLength = 30,
+    kCentralCommentLength = 32,
+    kCentralDiskStart = 34,
+    kCentralInternalAttributes = 36,
+    kCentralExternalAttributes = 38,
+    kCentralLocalHeaderOffset = 42,
+    kCentralFileName = 46,  // then the extra field and the comment
+    kCentralSize = 46,      // without them
+};
+
+// Where each field of a local file header begins.
+enum : std::size_t {
+    kLocalSignature = 0,
+    kLocalVersionNeeded = 4,
+    kLocalFlags = 6,  // general purpose bit flag
+    kLocalMethod = 8,
+    kLocalModifiedTime = 10,
+    kLocalModifiedDate = 12,
+    kLocalCrc = 14,
+    kLocalCompressedSize = 18,
+    kLocalUncompressedSize = 22,
+    kLocalNameLength = 26,
+    kLocalExtraLength = 28,
+    kLocalFileName = 30,  // then the extra field, then the packed bytes
+    kLocalSize = 30,      // without them
+};
+
+// The signature each record begins with.
+constexpr std::uint32_t kEndRecordSignature = 0x06054b50;
+constexpr std::uint32_t kCentralRecordSignature = 0x02014b50;
+constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
+
+constexpr std::size_t kLongestComment = 0xFFFF;
+// A 32-bit size or offset of all ones: the real value is in the zip64 format.
+constexpr std::uint32_t kZip64Mark = 0xFFFFFFFF;
+
+// General purpose flags.
 constexpr std::uint16_t kFlagEncrypted = 0x0001;
 constexpr std::uint16_t kFlagStrongEncryption = 0x0040;
-constexpr std::uint16_t kFlagUtf8 = 0x0800;
+constexpr std::uint16_t kFlagUtf8 = 0x0800;  // the language encoding flag
 
 constexpr std::uint16_t kMethodStored = 0;
 constexpr std::uint16_t kMethodDeflate = 8;
@@ -32,6 +91,19 @@ constexpr unsigned kHostUnix = 3;
 constexpr std::uint32_t kUnixTypeMask = 0170000;
 constexpr std::uint32_t kUnixSymbolicLink = 0120000;
 constexpr std::uint32_t kDosReparsePoint = 0x400;
+
+std::uint16_t read16(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+std::uint32_t read32(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(read16(bytes, at)) | static_cast<std::uint32_t>(read16(bytes, at + 2)) << 16;
+}
+
+bool isEncrypted(std::uint16_t flags) { return (flags & (kFlagEncrypted | kFlagStrongEncryption)) != 0; }
+
+// ---- names ----
 
 // Code page 437 above 127.
 constexpr std::uint16_t kCodePage437[128] = {
@@ -46,15 +118,6 @@ constexpr std::uint16_t kCodePage437[128] = {
     0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
     0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
-
-std::uint16_t read16(const std::string& bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
-
-std::uint32_t read32(const std::string& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(read16(bytes, at)) | static_cast<std::uint32_t>(read16(bytes, at + 2)) << 16;
-}
 
 std::wstring decodeCodePage437(const std::string& raw) {
     std::wstring name;
@@ -87,34 +150,6 @@ std::optional<std::wstring> decodeUtf8(const std::string& raw) {
     return name;
 }
 
-bool isDeviceName(const std::wstring& component) {
-    // The part before the first dot, trailing blanks ignored, as Windows reads it.
-    std::wstring base = component.substr(0, component.find(L'.'));
-    while (!base.empty() && base.back() == L' ') base.pop_back();
-    std::wstring upper;
-    for (wchar_t c : base) upper += (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c;
-    if (upper == L"CON" || upper == L"PRN" || upper == L"AUX" || upper == L"NUL") return true;
-    return upper.size() == 4 && (upper.compare(0, 3, L"COM") == 0 || upper.compare(0, 3, L"LPT") == 0) &&
-           upper[3] >= L'1' && upper[3] <= L'9';
-}
-
-// The last end-of-central-directory record whose comment fits in the file.
-std::optional<std::size_t> findEndRecord(const std::string& archive) {
-    if (archive.size() < kEndSize) return std::nullopt;
-    const std::size_t lowest = archive.size() - kEndSize > kLongestComment ? archive.size() - kEndSize - kLongestComment : 0;
-    for (std::size_t at = archive.size() - kEndSize + 1; at-- > lowest;)
-        if (read32(archive, at) == kEndSignature && at + kEndSize + read16(archive, at + 20) <= archive.size())
-            return at;
-    return std::nullopt;
-}
-
-ArchiveDirectory fault(ArchiveFault why, std::wstring detail) {
-    ArchiveDirectory directory;
-    directory.fault = why;
-    directory.detail = std::move(detail);
-    return directory;
-}
-
 // Splits a decoded name at / and \ into its components; a trailing
 // separator marks a folder. False when the name is not ordinary.
 bool splitName(const std::wstring& raw, std::wstring& joined, bool& isFolder) {
@@ -135,30 +170,195 @@ bool splitName(const std::wstring& raw, std::wstring& joined, bool& isFolder) {
     }
 }
 
+// ---- reading the directory ----
+
+// Why the reader stopped, or nothing.
+struct Fault {
+    ArchiveFault why = ArchiveFault::None;
+    std::wstring detail;
+
+    explicit operator bool() const { return why != ArchiveFault::None; }
+};
+
+ArchiveDirectory refusedDirectory(Fault fault) {
+    ArchiveDirectory directory;
+    directory.fault = fault.why;
+    directory.detail = std::move(fault.detail);
+    return directory;
+}
+
+// What the end record says about the central directory.
+struct EndRecord {
+    std::size_t entries = 0;
+    std::uint32_t directoryOffset = 0;
+    std::size_t directoryEnd = 0;
+};
+
+// The last end record whose comment fits in the file.
+std::optional<std::size_t> findEndRecord(const std::string& archive) {
+    if (archive.size() < kEndSize) return std::nullopt;
+    const std::size_t lowest = archive.size() - kEndSize > kLongestComment ? archive.size() - kEndSize - kLongestComment : 0;
+    for (std::size_t at = archive.size() - kEndSize + 1; at-- > lowest;)
+        if (read32(archive, at + kEndSignature) == kEndRecordSignature &&
+            at + kEndComment + read16(archive, at + kEndCommentLength) <= archive.size())
+            return at;
+    return std::nullopt;
+}
+
+// The end record: one disk, no more entries than the limit, and a central
+// directory that lies in the file before the end record.
+Fault readEndRecord(const std::string& archive, EndRecord& end) {
+    const auto at = findEndRecord(archive);
+    if (!at) return {ArchiveFault::Damaged, L"no zip directory"};
+    end.entries = read16(archive, *at + kEndEntries);
+    const std::uint32_t directorySize = read32(archive, *at + kEndDirectorySize);
+    end.directoryOffset = read32(archive, *at + kEndDirectoryOffset);
+    if (read16(archive, *at + kEndDiskNumber) != 0 || read16(archive, *at + kEndDirectoryDisk) != 0 ||
+        read16(archive, *at + kEndDiskEntries) != end.entries)
+        return {ArchiveFault::Damaged, L"an archive in several parts"};
+    if (end.entries > kMostArchiveEntries) return {ArchiveFault::TooLarge, L""};
+    if (end.directoryOffset == kZip64Mark) return {ArchiveFault::Damaged, L"the zip64 format"};
+    if (static_cast<std::uint64_t>(end.directoryOffset) + directorySize > *at)
+        return {ArchiveFault::Damaged, L"the directory lies outside the file"};
+    end.directoryEnd = static_cast<std::size_t>(end.directoryOffset) + directorySize;
+    return {};
+}
+
+// One record of the central directory, its name decoded.
+struct CentralRecord {
+    unsigned hostSystem = 0;
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    std::uint32_t crc = 0;
+    std::uint32_t compressedSize = 0;
+    std::uint32_t uncompressedSize = 0;
+    std::uint32_t externalAttributes = 0;
+    std::uint32_t localHeaderOffset = 0;
+    std::string rawName;
+    std::optional<std::wstring> name;  // none when its UTF-8 is broken
+    std::wstring shownName;            // for messages: the name, or its bytes as code page 437
+    std::size_t next = 0;              // where the next record begins
+};
+
+// The central record at `at`, whole inside the directory.
+Fault readCentralRecord(const std::string& archive, std::size_t at, std::size_t directoryEnd, CentralRecord& record) {
+    const Fault broken{ArchiveFault::Damaged, L"a broken directory record"};
+    if (at + kCentralSize > directoryEnd || read32(archive, at + kCentralSignature) != kCentralRecordSignature)
+        return broken;
+    record.hostSystem = read16(archive, at + kCentralVersionMadeBy) >> 8;
+    record.flags = read16(archive, at + kCentralFlags);
+    record.method = read16(archive, at + kCentralMethod);
+    record.crc = read32(archive, at + kCentralCrc);
+    record.compressedSize = read32(archive, at + kCentralCompressedSize);
+    record.uncompressedSize = read32(archive, at + kCentralUncompressedSize);
+    record.externalAttributes = read32(archive, at + kCentralExternalAttributes);
+    record.localHeaderOffset = read32(archive, at + kCentralLocalHeaderOffset);
+    const std::size_t nameLength = read16(archive, at + kCentralNameLength);
+    record.next = at + kCentralFileName + nameLength + read16(archive, at + kCentralExtraLength) +
+                  read16(archive, at + kCentralCommentLength);
+    if (record.next > directoryEnd) return broken;
+    record.rawName = archive.substr(at + kCentralFileName, nameLength);
+    record.name = (record.flags & kFlagUtf8) ? decodeUtf8(record.rawName)
+                                             : std::optional<std::wstring>(decodeCodePage437(record.rawName));
+    record.shownName = record.name ? *record.name : decodeCodePage437(record.rawName);
+    return {};
+}
+
+// A Unix symbolic link, or a Windows reparse point (a junction).
+bool isLink(const CentralRecord& record) {
+    return (record.hostSystem == kHostUnix && ((record.externalAttributes >> 16) & kUnixTypeMask) == kUnixSymbolicLink) ||
+           (record.externalAttributes & kDosReparsePoint) != 0;
+}
+
+// The checks of one entry, each fault in its turn: an ordinary name, no
+// link, no encryption, a method the reader unpacks, no zip64 sizes, and
+// sizes that agree with the method and with a folder.
+Fault checkEntry(const CentralRecord& record, ArchiveEntry& entry) {
+    const std::wstring& shown = record.shownName;
+    if (!record.name || !splitName(*record.name, entry.name, entry.isFolder)) return {ArchiveFault::UnsafeEntry, shown};
+    if (isLink(record)) return {ArchiveFault::UnsafeEntry, shown};
+    if (isEncrypted(record.flags) || record.method == kMethodAes) return {ArchiveFault::Encrypted, shown};
+    if (record.method != kMethodStored && record.method != kMethodDeflate) return {ArchiveFault::Unsupported, shown};
+    if (record.uncompressedSize == kZip64Mark || record.compressedSize == kZip64Mark ||
+        record.localHeaderOffset == kZip64Mark)
+        return {ArchiveFault::Damaged, L"the zip64 format"};
+    if (record.method == kMethodStored && record.compressedSize != record.uncompressedSize)
+        return {ArchiveFault::Damaged, shown};
+    if (entry.isFolder && record.uncompressedSize != 0) return {ArchiveFault::Damaged, shown};
+    entry.method = record.method;
+    entry.crc = record.crc;
+    entry.packedSize = record.compressedSize;
+    entry.size = record.uncompressedSize;
+    return {};
+}
+
+// The entry's local header lies before the directory, agrees with the
+// directory about the name and says nothing of encryption; the packed bytes
+// after it end before the directory too.
+Fault readLocalHeader(const std::string& archive, const CentralRecord& record, std::uint32_t directoryOffset,
+                      ArchiveEntry& entry) {
+    const Fault damaged{ArchiveFault::Damaged, record.shownName};
+    const std::size_t at = record.localHeaderOffset;
+    if (static_cast<std::uint64_t>(at) + kLocalSize > directoryOffset ||
+        read32(archive, at + kLocalSignature) != kLocalHeaderSignature)
+        return damaged;
+    const std::size_t nameLength = read16(archive, at + kLocalNameLength);
+    entry.dataOffset = at + kLocalFileName + nameLength + read16(archive, at + kLocalExtraLength);
+    if (static_cast<std::uint64_t>(entry.dataOffset) + entry.packedSize > directoryOffset ||
+        archive.compare(at + kLocalFileName, nameLength, record.rawName) != 0 ||
+        isEncrypted(read16(archive, at + kLocalFlags)))
+        return damaged;
+    return {};
+}
+
+// The names of the entries so far, folded as Windows compares them.
+class NamesSeen {
+public:
+    // False when Windows would take the entry for one before it, or when a
+    // name is a file in one entry and a folder in another.
+    bool add(const ArchiveEntry& entry) {
+        const std::wstring folded = foldName(entry.name);
+        for (std::size_t cut = folded.find(L'\\'); cut != std::wstring::npos; cut = folded.find(L'\\', cut + 1)) {
+            const std::wstring parent = folded.substr(0, cut);
+            if (files_.count(parent)) return false;
+            folders_.insert(parent);
+        }
+        if (entry.isFolder) return !files_.count(folded) && folders_.insert(folded).second;
+        return !folders_.count(folded) && files_.insert(folded).second;
+    }
+
+private:
+    std::set<std::wstring> files_, folders_;
+};
+
+// ---- unpacking ----
+
+// Inflates the entry's packed bytes to exactly its declared size.
+bool inflateExactly(const std::string& archive, const ArchiveEntry& entry, std::string& bytes) {
+    // One byte more than declared: room to notice a stream that goes on.
+    bytes.resize(static_cast<std::size_t>(entry.size) + 1);
+    z_stream stream{};
+    if (::inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(archive.data() + entry.dataOffset));
+    stream.avail_in = entry.packedSize;
+    stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
+    stream.avail_out = static_cast<uInt>(bytes.size());
+    const int result = ::inflate(&stream, Z_FINISH);
+    const uLong produced = stream.total_out;
+    ::inflateEnd(&stream);
+    if (result != Z_STREAM_END || produced != entry.size) return false;
+    bytes.resize(entry.size);
+    return true;
+}
+
+UnpackedEntry notUnpacked(ArchiveFault why, const ArchiveEntry& entry) {
+    UnpackedEntry unpacked;
+    unpacked.fault = why;
+    unpacked.detail = entry.name;
+    return unpacked;
+}
+
 }  // namespace
-
-wchar_t foldNameChar(wchar_t c) {
-    if (c >= L'a' && c <= L'z') return static_cast<wchar_t>(c - 32);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<wchar_t>(c - 32);
-    if (c == 0xFF) return 0x178;
-    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return static_cast<wchar_t>(c - 32);
-    if (c >= 0x430 && c <= 0x44F) return static_cast<wchar_t>(c - 32);
-    if (c >= 0x450 && c <= 0x45F) return static_cast<wchar_t>(c - 80);
-    return c;
-}
-
-std::wstring foldName(const std::wstring& name) {
-    std::wstring folded = name;
-    for (auto& c : folded) c = foldNameChar(c);
-    return folded;
-}
-
-bool isOrdinaryName(const std::wstring& component) {
-    if (component.empty() || component.back() == L'.' || component.back() == L' ') return false;
-    for (wchar_t c : component)
-        if (c < 0x20 || c == 0x7F || std::wstring(L"<>:\"/\\|?*").find(c) != std::wstring::npos) return false;
-    return !isDeviceName(component);
-}
 
 std::uint32_t crc32Of(const std::string& bytes) {
     uLong crc = ::crc32(0L, Z_NULL, 0);
@@ -172,122 +372,43 @@ std::uint32_t crc32Of(const std::string& bytes) {
 }
 
 ArchiveDirectory readArchiveDirectory(const std::string& archive) {
-    const auto end = findEndRecord(archive);
-    if (!end) return fault(ArchiveFault::Damaged, L"no zip directory");
-    const std::size_t count = read16(archive, *end + 10);
-    const std::uint32_t directorySize = read32(archive, *end + 12);
-    const std::uint32_t directoryOffset = read32(archive, *end + 16);
-    if (read16(archive, *end + 4) != 0 || read16(archive, *end + 6) != 0 || read16(archive, *end + 8) != count)
-        return fault(ArchiveFault::Damaged, L"an archive in several parts");
-    if (count > kMostArchiveEntries) return fault(ArchiveFault::TooLarge, L"");
-    if (directoryOffset == 0xFFFFFFFF)
-        return fault(ArchiveFault::Damaged, L"the zip64 format");
-    if (static_cast<std::uint64_t>(directoryOffset) + directorySize > *end)
-        return fault(ArchiveFault::Damaged, L"the directory lies outside the file");
-
+    EndRecord end;
+    if (Fault fault = readEndRecord(archive, end)) return refusedDirectory(std::move(fault));
     ArchiveDirectory directory;
-    directory.entries.reserve(count);
-    std::set<std::wstring> fileNames, folderNames;  // folded
+    directory.entries.reserve(end.entries);
+    NamesSeen names;
     std::uint64_t unpacked = 0;
-    std::size_t at = directoryOffset;
-    const std::size_t directoryEnd = static_cast<std::size_t>(directoryOffset) + directorySize;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (at + kCentralSize > directoryEnd || read32(archive, at) != kCentralSignature)
-            return fault(ArchiveFault::Damaged, L"a broken directory record");
-        const unsigned madeBy = read16(archive, at + 4) >> 8;
-        const std::uint16_t flags = read16(archive, at + 8);
+    for (std::size_t i = 0, at = end.directoryOffset; i < end.entries; ++i) {
+        CentralRecord record;
+        if (Fault fault = readCentralRecord(archive, at, end.directoryEnd, record))
+            return refusedDirectory(std::move(fault));
+        at = record.next;
         ArchiveEntry entry;
-        entry.method = read16(archive, at + 10);
-        entry.crc = read32(archive, at + 16);
-        entry.packedSize = read32(archive, at + 20);
-        entry.size = read32(archive, at + 24);
-        const std::size_t nameLength = read16(archive, at + 28);
-        const std::size_t extraLength = read16(archive, at + 30);
-        const std::size_t commentLength = read16(archive, at + 32);
-        const std::uint32_t attributes = read32(archive, at + 38);
-        const std::uint32_t localOffset = read32(archive, at + 42);
-        const std::size_t next = at + kCentralSize + nameLength + extraLength + commentLength;
-        if (next > directoryEnd) return fault(ArchiveFault::Damaged, L"a broken directory record");
-        const std::string rawName = archive.substr(at + kCentralSize, nameLength);
-        at = next;
-
-        std::optional<std::wstring> decoded =
-            (flags & kFlagUtf8) ? decodeUtf8(rawName) : std::optional<std::wstring>(decodeCodePage437(rawName));
-        const std::wstring shownName = decoded ? *decoded : decodeCodePage437(rawName);
-        if (!decoded || !splitName(*decoded, entry.name, entry.isFolder))
-            return fault(ArchiveFault::UnsafeEntry, shownName);
-        const bool symbolicLink = (madeBy == kHostUnix && ((attributes >> 16) & kUnixTypeMask) == kUnixSymbolicLink) ||
-                                  (attributes & kDosReparsePoint) != 0;
-        if (symbolicLink) return fault(ArchiveFault::UnsafeEntry, shownName);
-
-        if ((flags & (kFlagEncrypted | kFlagStrongEncryption)) || entry.method == kMethodAes)
-            return fault(ArchiveFault::Encrypted, shownName);
-        if (entry.method != kMethodStored && entry.method != kMethodDeflate)
-            return fault(ArchiveFault::Unsupported, shownName);
-        if (entry.size == 0xFFFFFFFF || entry.packedSize == 0xFFFFFFFF || localOffset == 0xFFFFFFFF)
-            return fault(ArchiveFault::Damaged, L"the zip64 format");
-        if (entry.method == kMethodStored && entry.packedSize != entry.size)
-            return fault(ArchiveFault::Damaged, shownName);
-        if (entry.isFolder && entry.size != 0) return fault(ArchiveFault::Damaged, shownName);
+        if (Fault fault = checkEntry(record, entry)) return refusedDirectory(std::move(fault));
         unpacked += entry.size;
-        if (unpacked > kMostUnpackedBytes) return fault(ArchiveFault::TooLarge, L"");
-
-        // The local header must agree with the directory about the name;
-        // the packed bytes must lie before the directory.
-        if (static_cast<std::uint64_t>(localOffset) + kLocalSize > directoryOffset ||
-            read32(archive, localOffset) != kLocalSignature)
-            return fault(ArchiveFault::Damaged, shownName);
-        const std::size_t localName = read16(archive, localOffset + 26);
-        const std::size_t localExtra = read16(archive, localOffset + 28);
-        entry.dataOffset = localOffset + kLocalSize + localName + localExtra;
-        if (static_cast<std::uint64_t>(entry.dataOffset) + entry.packedSize > directoryOffset ||
-            archive.compare(localOffset + kLocalSize, localName, rawName) != 0 ||
-            (read16(archive, localOffset + 6) & (kFlagEncrypted | kFlagStrongEncryption)))
-            return fault(ArchiveFault::Damaged, shownName);
-
-        // Two entries that Windows would take for the same name, or a name
-        // that is a file in one entry and a folder in another.
-        const std::wstring folded = foldName(entry.name);
-        for (std::size_t cut = folded.find(L'\\'); cut != std::wstring::npos; cut = folded.find(L'\\', cut + 1)) {
-            const std::wstring parent = folded.substr(0, cut);
-            if (fileNames.count(parent)) return fault(ArchiveFault::UnsafeEntry, shownName);
-            folderNames.insert(parent);
-        }
-        if (entry.isFolder) {
-            if (fileNames.count(folded) || !folderNames.insert(folded).second)
-                return fault(ArchiveFault::UnsafeEntry, shownName);
-        } else if (folderNames.count(folded) || !fileNames.insert(folded).second) {
-            return fault(ArchiveFault::UnsafeEntry, shownName);
-        }
+        if (unpacked > kMostUnpackedBytes) return refusedDirectory({ArchiveFault::TooLarge, L""});
+        if (Fault fault = readLocalHeader(archive, record, end.directoryOffset, entry))
+            return refusedDirectory(std::move(fault));
+        if (!names.add(entry)) return refusedDirectory({ArchiveFault::UnsafeEntry, record.shownName});
         directory.entries.push_back(std::move(entry));
     }
     return directory;
 }
 
-std::optional<std::string> unpackEntry(const std::string& archive, const ArchiveEntry& entry) {
-    if (entry.dataOffset + static_cast<std::size_t>(entry.packedSize) > archive.size()) return std::nullopt;
-    std::string bytes;
+UnpackedEntry unpackEntry(const std::string& archive, const ArchiveEntry& entry) {
+    if (entry.dataOffset + static_cast<std::size_t>(entry.packedSize) > archive.size())
+        return notUnpacked(ArchiveFault::Damaged, entry);
+    UnpackedEntry unpacked;
     if (entry.method == kMethodStored) {
-        bytes = archive.substr(entry.dataOffset, entry.size);
+        unpacked.bytes = archive.substr(entry.dataOffset, entry.size);
     } else if (entry.method == kMethodDeflate) {
-        // One byte more than declared: room to notice a stream that goes on.
-        bytes.resize(static_cast<std::size_t>(entry.size) + 1);
-        z_stream stream{};
-        if (::inflateInit2(&stream, -MAX_WBITS) != Z_OK) return std::nullopt;
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(archive.data() + entry.dataOffset));
-        stream.avail_in = entry.packedSize;
-        stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
-        stream.avail_out = static_cast<uInt>(bytes.size());
-        const int result = ::inflate(&stream, Z_FINISH);
-        const uLong produced = stream.total_out;
-        ::inflateEnd(&stream);
-        if (result != Z_STREAM_END || produced != entry.size) return std::nullopt;
-        bytes.resize(entry.size);
+        // A stream that fails, or zlib without the memory to start one.
+        if (!inflateExactly(archive, entry, unpacked.bytes)) return notUnpacked(ArchiveFault::Damaged, entry);
     } else {
-        return std::nullopt;
+        return notUnpacked(ArchiveFault::Unsupported, entry);
     }
-    if (crc32Of(bytes) != entry.crc) return std::nullopt;
-    return bytes;
+    if (crc32Of(unpacked.bytes) != entry.crc) return notUnpacked(ArchiveFault::Damaged, entry);
+    return unpacked;
 }
 
 }  // namespace swaplin

@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +16,6 @@ namespace swaplin {
 // The limits of an archive, all in one place.
 constexpr std::size_t kMostArchiveEntries = 10000;
 constexpr std::uint64_t kMostUnpackedBytes = 256ull * 1024 * 1024;  // all entries together
-// Windows' MAX_PATH: a full path in the installation stays below it.
-constexpr std::size_t kMostPathChars = 259;
 
 enum class ArchiveFault {
     None,
@@ -50,22 +47,18 @@ struct ArchiveDirectory {
 // Reads and checks the whole directory; on a fault, `entries` is empty.
 ArchiveDirectory readArchiveDirectory(const std::string& archive);
 
+struct UnpackedEntry {
+    ArchiveFault fault = ArchiveFault::None;
+    std::wstring detail;  // the entry's name
+    std::string bytes;
+};
+
 // The entry's bytes: stored, or inflated with a hard stop at its declared
-// size; none unless the size and the CRC-32 are what the archive declares.
-std::optional<std::string> unpackEntry(const std::string& archive, const ArchiveEntry& entry);
+// size. A fault, and no bytes, unless the size and the CRC-32 are what the
+// archive declares.
+UnpackedEntry unpackEntry(const std::string& archive, const ArchiveEntry& entry);
 
 // CRC-32 of bytes, as zip archives declare it.
 std::uint32_t crc32Of(const std::string& bytes);
-
-// Why a name cannot be a component of a path in the installation: empty,
-// "." or "..", a colon, a control character or one of < > " | ? * / \, a
-// trailing dot or blank, a device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9,
-// with or without extension). True when it is an ordinary name.
-bool isOrdinaryName(const std::wstring& component);
-
-// Folds a character for comparing names as Windows does, without letter
-// case (A-Z, the Latin-1 letters, Greek and Cyrillic).
-wchar_t foldNameChar(wchar_t c);
-std::wstring foldName(const std::wstring& name);
 
 }  // namespace swaplin

@@ -201,6 +201,8 @@ TEST_F(PackInstall, RefusalsSayWhyAndLeaveNothingBehind) {
         {"a path of 260 characters", L"a.zip", makeZip({desc, zipFile("Pack/" + longName, "x")}), std::nullopt,
          L"It holds the unsafe entry \"" + std::wstring(longName.begin(), longName.end()) +
              L"\": its path in the installation would be 260 characters or longer."},
+        {"a zipped skin whose path would be 260 characters", std::wstring(238, L'n') + L".tsz", "x", std::nullopt,
+         L"Its path in the installation would be 260 characters or longer."},
         {"an emoticon pack of an installed name", L"a.zip", makeZip({zipFile("SMILEYS/desc.txt", "New\nEmoticons\n")}),
          std::nullopt, L"A pack named \"Smileys\" is already installed in C:\\Trillian\\stixe\\plugins."},
         {"a zipped skin whose name is taken", L"WHISTLER.tsz", "x", std::nullopt,

@@ -2,11 +2,20 @@
 // the bytes it unpacks, and every archive it must refuse with its reason.
 #include <gtest/gtest.h>
 
+#include "app/windows_names.h"
 #include "install/zip_archive.h"
 #include "support/zip_builder.h"
 
 namespace swaplin::testing {
 namespace {
+
+// The bytes, or the fault and its detail, as one text for a readable failure.
+std::string unpacked(const std::string& archive, const ArchiveEntry& entry) {
+    const UnpackedEntry result = unpackEntry(archive, entry);
+    if (result.fault == ArchiveFault::None) return result.bytes;
+    return "fault " + std::to_string(static_cast<int>(result.fault)) + " " +
+           std::string(result.detail.begin(), result.detail.end()) + (result.bytes.empty() ? "" : " with bytes");
+}
 
 TEST(ZipArchive, NamesAreDecodedAsTheEntrysFlagSays) {
     ZipItem utf8 = zipFile("Caf\xc3\xa9/\xd0\x96.txt", "z");
@@ -34,10 +43,10 @@ TEST(ZipArchive, StoredAndDeflatedEntriesUnpackToTheirBytes) {
     const std::string archive = makeZip({zipFile("stored", "plain bytes"), zipFile("packed", big, true), zipFile("none", "", true)});
     const ArchiveDirectory directory = readArchiveDirectory(archive);
     ASSERT_EQ(directory.fault, ArchiveFault::None);
-    EXPECT_EQ(unpackEntry(archive, directory.entries[0]), std::optional<std::string>("plain bytes"));
-    EXPECT_EQ(unpackEntry(archive, directory.entries[1]), std::optional<std::string>(big));
+    EXPECT_EQ(unpacked(archive, directory.entries[0]), "plain bytes");
+    EXPECT_EQ(unpacked(archive, directory.entries[1]), big);
     EXPECT_LT(directory.entries[1].packedSize, big.size() / 10);
-    EXPECT_EQ(unpackEntry(archive, directory.entries[2]), std::optional<std::string>(""));
+    EXPECT_EQ(unpacked(archive, directory.entries[2]), "");
 }
 
 TEST(ZipArchive, AnEntryThatIsNotWhatItClaimsDoesNotUnpack) {
@@ -45,19 +54,46 @@ TEST(ZipArchive, AnEntryThatIsNotWhatItClaimsDoesNotUnpack) {
     struct Case {
         const char* what;
         ZipItem item;
+        std::wstring name;  // as the reason gives it: the entry's name, its separators backslashes
     } cases[] = {
-        {"a wrong CRC", [&] { ZipItem i = zipFile("a", data, true); i.claimedCrc = 1; return i; }()},
+        {"a wrong CRC", [&] { ZipItem i = zipFile("pack/crc.txt", data, true); i.claimedCrc = 1; return i; }(),
+         L"pack\\crc.txt"},
+        {"a wrong CRC, stored", [&] { ZipItem i = zipFile("pack/stored.txt", data); i.claimedCrc = 1; return i; }(),
+         L"pack\\stored.txt"},
         // Inflating stops at the declared size: more bytes in the stream are a fault, not a bigger file.
-        {"a stream longer than declared", [&] { ZipItem i = zipFile("a", data, true); i.claimedSize = 100; return i; }()},
-        {"a stream shorter than declared", [&] { ZipItem i = zipFile("a", data, true); i.claimedSize = 6000; return i; }()},
-        {"no deflate stream", [&] { ZipItem i = zipFile("a", data); i.method = 8; return i; }()},
+        {"a stream longer than declared", [&] { ZipItem i = zipFile("pack/long", data, true); i.claimedSize = 100; return i; }(),
+         L"pack\\long"},
+        {"a stream shorter than declared",
+         [&] { ZipItem i = zipFile("pack/short", data, true); i.claimedSize = 6000; return i; }(), L"pack\\short"},
+        {"no deflate stream", [&] { ZipItem i = zipFile("pack/none", data); i.method = 8; return i; }(), L"pack\\none"},
     };
     for (const Case& c : cases) {
-        const std::string archive = makeZip({c.item});
+        const std::string archive = makeZip({zipFile("pack/desc.txt", "Pack\n"), c.item});
         const ArchiveDirectory directory = readArchiveDirectory(archive);
         ASSERT_EQ(directory.fault, ArchiveFault::None) << c.what;
-        EXPECT_EQ(unpackEntry(archive, directory.entries[0]), std::nullopt) << c.what;
+        EXPECT_EQ(unpacked(archive, directory.entries[0]), "Pack\n") << c.what;
+        const UnpackedEntry damaged = unpackEntry(archive, directory.entries[1]);
+        EXPECT_EQ(damaged.fault, ArchiveFault::Damaged) << c.what;
+        EXPECT_EQ(damaged.detail, c.name) << c.what;
+        EXPECT_TRUE(damaged.bytes.empty()) << c.what;
     }
+
+    // An entry that did not come from the directory reader: its bytes
+    // beyond the archive, or a method the reader does not unpack.
+    const std::string archive = makeZip({zipFile("a/b", "bytes")});
+    const ArchiveDirectory directory = readArchiveDirectory(archive);
+    ASSERT_EQ(directory.fault, ArchiveFault::None);
+    ArchiveEntry beyond = directory.entries[0];
+    beyond.dataOffset = archive.size() - 2;
+    const UnpackedEntry cut = unpackEntry(archive, beyond);
+    EXPECT_EQ(cut.fault, ArchiveFault::Damaged);
+    EXPECT_EQ(cut.detail, L"a\\b");
+    ArchiveEntry otherMethod = directory.entries[0];
+    otherMethod.method = 12;
+    const UnpackedEntry unsupported = unpackEntry(archive, otherMethod);
+    EXPECT_EQ(unsupported.fault, ArchiveFault::Unsupported);
+    EXPECT_EQ(unsupported.detail, L"a\\b");
+    EXPECT_TRUE(unsupported.bytes.empty());
 }
 
 TEST(ZipArchive, RefusesTheWholeArchiveForOneBadEntry) {
