@@ -94,19 +94,24 @@ void layOut(const std::string& root, const std::map<std::string, std::string>& p
     std::_Exit(controller.closed() && state.exitCode == ExitCode::Done ? 0 : 3);
 }
 
-int runChild(const std::string& root, long killAfterMicros) {
+// The child's exit code, or -1 when it did not exit; `killed` says whether
+// the kill came before it ended.
+int runChild(const std::string& root, long killAfterMicros, bool* killed = nullptr) {
     pid_t child = ::fork();
     if (child == 0) silentInstall(root);
+    int status = 0;
     if (killAfterMicros >= 0) {
         const auto until = Clock::now() + std::chrono::microseconds(killAfterMicros);
         while (Clock::now() < until) {
-            int status = 0;
-            if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (::waitpid(child, &status, WNOHANG) == child) {
+                if (killed) *killed = false;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
         }
         ::kill(child, SIGKILL);
     }
-    int status = 0;
     ::waitpid(child, &status, 0);
+    if (killed) *killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -173,16 +178,25 @@ int main(int argc, char** argv) {
 
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> moment(0.0, 1.1 * runMicros);
-    int absent = 0, whole = 0, partial = 0, leftovers = 0, finished = 0;
+    // Where the kills landed: before the temporary folder was made (absent,
+    // no .SWi folder), while unpacking and checking (absent, a .SWi folder
+    // left), or after the rename (whole, though killed).
+    int killed = 0, absent = 0, whole = 0, partial = 0, leftovers = 0, afterRename = 0, finished = 0;
     for (int run = 0; run < runs; ++run) {
         fs::remove_all(installed);
-        runChild(root, static_cast<long>(moment(random)));
+        bool wasKilled = false;
+        runChild(root, static_cast<long>(moment(random)), &wasKilled);
+        if (wasKilled) ++killed;
         const auto listed = listedIcons(root);
         const bool isListed = std::find(listed.begin(), listed.end(), L"Glass Icons") != listed.end();
         bool bad = false;
         if (fs::exists(installed)) {
-            if (packIsWhole(installed, pack) && isListed) ++whole;
-            else bad = true, std::fprintf(stderr, "run %d: a partial pack under its name\n", run);
+            if (packIsWhole(installed, pack) && isListed) {
+                ++whole;
+                if (wasKilled) ++afterRename;
+            } else {
+                bad = true, std::fprintf(stderr, "run %d: a partial pack under its name\n", run);
+            }
         } else if (isListed) {
             bad = true, std::fprintf(stderr, "run %d: a pack listed without its folder\n", run);
         } else {
@@ -206,8 +220,10 @@ int main(int argc, char** argv) {
 
     std::printf("install kill test: %d runs (seed %u, an install takes %.0f us, kills at 0 to %.0f us)\n", runs,
                 seed, runMicros, 1.1 * runMicros);
+    std::printf("  killed before the end:          %d\n", killed);
     std::printf("  pack absent / whole:            %d / %d\n", absent, whole);
     std::printf("  runs that left a .SWi folder:   %d\n", leftovers);
+    std::printf("  kills after the rename:         %d\n", afterRename);
     std::printf("  finished by the next install:   %d\n", finished);
     std::printf("  partial or stray:               %d\n", partial);
     return partial == 0 ? 0 : 1;
