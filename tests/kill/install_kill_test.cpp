@@ -8,9 +8,7 @@
 //   install_kill_test [--runs N] [--seed S]
 //
 // Prints its counts; exits with 1 when a partial pack was found.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,16 +16,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "catalogue/pack_scan.h"
 #include "platform/host/host_platform.h"
+#include "support/child_process.h"
+#include "support/files.h"
 #include "support/host_fixture.h"
 #include "support/installation.h"
+#include "support/listed_rows.h"
 #include "support/pe_image.h"
 #include "support/recording_view.h"
 #include "support/zip_builder.h"
@@ -38,11 +38,8 @@ namespace {
 using namespace swaplin;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using swaplin::testing::ChildEnd;
+using swaplin::testing::slurp;
 
 // The pack's files by their path inside the pack folder.
 std::map<std::string, std::string> packFiles() {
@@ -94,38 +91,18 @@ void layOut(const std::string& root, const std::map<std::string, std::string>& p
     std::_Exit(controller.closed() && state.exitCode == ExitCode::Done ? 0 : 3);
 }
 
-// The child's exit code, or -1 when it did not exit; `killed` says whether
-// the kill came before it ended.
-int runChild(const std::string& root, long killAfterMicros, bool* killed = nullptr) {
-    pid_t child = ::fork();
-    if (child == 0) silentInstall(root);
-    int status = 0;
-    if (killAfterMicros >= 0) {
-        const auto until = Clock::now() + std::chrono::microseconds(killAfterMicros);
-        while (Clock::now() < until) {
-            if (::waitpid(child, &status, WNOHANG) == child) {
-                if (killed) *killed = false;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-        }
-        ::kill(child, SIGKILL);
-    }
-    ::waitpid(child, &status, 0);
-    if (killed) *killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// The install in a child, killed after `killAfter` unless it ends first;
+// without a delay it runs to its end.
+ChildEnd runInstall(const std::string& root, std::optional<std::chrono::microseconds> killAfter = std::nullopt) {
+    return swaplin::testing::runChild([&] { silentInstall(root); }, killAfter);
 }
 
-// The Icons list as the scan makes it.
-std::vector<std::wstring> listedIcons(const std::string& root) {
+// Whether the Icons row lists the pack at its place, as the scan makes it.
+bool iconsListGlass(const std::string& root) {
     host::HostPlatform host;
     host.files.mapDrive(L'C', root);
-    AppState state;
-    state.trillianDir = L"C:\\Trillian";
-    Catalogue catalogue;
-    scanPacks(host.platform, state, catalogue);
-    std::vector<std::wstring> texts;
-    for (const PackEntry& entry : catalogue.list(PackKind::Icons).entries()) texts.push_back(entry.displayText);
-    return texts;
+    return swaplin::testing::lists(swaplin::testing::listedRows(host.platform)[PackKind::Icons], L"Glass Icons",
+                                   L"C:\\Trillian\\stixe\\icons\\Glass");
 }
 
 bool packIsWhole(const fs::path& folder, const std::map<std::string, std::string>& pack) {
@@ -167,7 +144,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3; ++i) {
         fs::remove_all(installed);
         const auto start = Clock::now();
-        if (runChild(root, -1) != 0 || !packIsWhole(installed, pack)) {
+        if (runInstall(root).exitCode != 0 || !packIsWhole(installed, pack)) {
             std::fprintf(stderr, "install_kill_test: an uninterrupted install failed\n");
             return 2;
         }
@@ -184,11 +161,10 @@ int main(int argc, char** argv) {
     int killed = 0, absent = 0, whole = 0, partial = 0, leftovers = 0, afterRename = 0, finished = 0;
     for (int run = 0; run < runs; ++run) {
         fs::remove_all(installed);
-        bool wasKilled = false;
-        runChild(root, static_cast<long>(moment(random)), &wasKilled);
+        const bool wasKilled =
+            runInstall(root, std::chrono::microseconds(static_cast<long>(moment(random)))).killed;
         if (wasKilled) ++killed;
-        const auto listed = listedIcons(root);
-        const bool isListed = std::find(listed.begin(), listed.end(), L"Glass Icons") != listed.end();
+        const bool isListed = iconsListGlass(root);
         bool bad = false;
         if (fs::exists(installed)) {
             if (packIsWhole(installed, pack) && isListed) {
@@ -210,7 +186,7 @@ int main(int argc, char** argv) {
         if (leftoverFolders(icons) > 0) ++leftovers;
         // The next install finishes the job and clears what the killed one left.
         fs::remove_all(installed);
-        if (runChild(root, -1) == 0 && packIsWhole(installed, pack) && leftoverFolders(icons) == 0)
+        if (runInstall(root).exitCode == 0 && packIsWhole(installed, pack) && leftoverFolders(icons) == 0)
             ++finished;
         else
             bad = true, std::fprintf(stderr, "run %d: the next install did not finish the job\n", run);
