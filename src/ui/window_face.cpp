@@ -12,12 +12,6 @@ struct StatusColours {
     std::optional<StaticColours> colours;
 };
 
-constexpr Rgb kGreen{0, 255, 0};
-constexpr Rgb kNavy{0, 0, 128};
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kBlue{0, 0, 255};
-
-// A row's colours tell the user how its choice came about.
 const StatusColours kStatusColours[] = {
     {RowStatus::Unchanged, std::nullopt},
     {RowStatus::Requested, StaticColours{kGreen, kNavy}},
@@ -43,6 +37,12 @@ BannerArtwork artworkFor(int pictureSize) {
 
 }  // namespace
 
+std::optional<StaticColours> statusColours(RowStatus status) {
+    for (const StatusColours& entry : kStatusColours)
+        if (entry.status == status) return entry.colours;
+    return std::nullopt;
+}
+
 BannerLayout bannerLayout(int dpi) {
     if (dpi <= 0) dpi = kStandardDpi;
     const int pictureY = scaled(kBannerBand.pictureY, dpi);
@@ -58,12 +58,8 @@ ColourDecision staticColours(const AppState& state, int controlId) {
     if (controlId == control::kTitle || controlId == control::kSubtitle)
         return {true, StaticColours{kWhite, std::nullopt}};
     // The frames 3004 to 3008 and the Profile label 3009 are the rows' frame identifiers.
-    for (PackKind kind : kAllPackKinds) {
-        if (frameId(kind) != controlId) continue;
-        for (const StatusColours& entry : kStatusColours)
-            if (entry.status == state.status(kind)) return {true, entry.colours};
-        return {true, std::nullopt};
-    }
+    for (PackKind kind : kAllPackKinds)
+        if (frameId(kind) == controlId) return {true, statusColours(state.status(kind))};
     return {false, std::nullopt};
 }
 

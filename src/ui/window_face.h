@@ -89,6 +89,16 @@ struct ColourDecision {
     std::optional<StaticColours> colours;
 };
 
+// The colours of the rows' statuses.
+constexpr Rgb kGreen{0, 255, 0};
+constexpr Rgb kNavy{0, 0, 128};
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kBlue{0, 0, 255};
+
+// A row's colours by its status: they tell the user how its choice came
+// about. None: the default colours (an unchanged row).
+std::optional<StaticColours> statusColours(RowStatus status);
+
 // The title and subtitle sit on the white band; the frames of the rows and
 // the Profile label show their row's status.
 ColourDecision staticColours(const AppState& state, int controlId);

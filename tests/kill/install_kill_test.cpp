@@ -8,9 +8,7 @@
 //   install_kill_test [--runs N] [--seed S]
 //
 // Prints its counts; exits with 1 when a partial pack was found.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,16 +16,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "catalogue/pack_scan.h"
 #include "platform/host/host_platform.h"
+#include "support/child_process.h"
+#include "support/files.h"
 #include "support/host_fixture.h"
 #include "support/installation.h"
+#include "support/listed_rows.h"
 #include "support/pe_image.h"
 #include "support/recording_view.h"
 #include "support/zip_builder.h"
@@ -38,11 +38,8 @@ namespace {
 using namespace swaplin;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using swaplin::testing::ChildEnd;
+using swaplin::testing::slurp;
 
 // The pack's files by their path inside the pack folder.
 std::map<std::string, std::string> packFiles() {
@@ -94,33 +91,18 @@ void layOut(const std::string& root, const std::map<std::string, std::string>& p
     std::_Exit(controller.closed() && state.exitCode == ExitCode::Done ? 0 : 3);
 }
 
-int runChild(const std::string& root, long killAfterMicros) {
-    pid_t child = ::fork();
-    if (child == 0) silentInstall(root);
-    if (killAfterMicros >= 0) {
-        const auto until = Clock::now() + std::chrono::microseconds(killAfterMicros);
-        while (Clock::now() < until) {
-            int status = 0;
-            if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        ::kill(child, SIGKILL);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// The install in a child, killed after `killAfter` unless it ends first;
+// without a delay it runs to its end.
+ChildEnd runInstall(const std::string& root, std::optional<std::chrono::microseconds> killAfter = std::nullopt) {
+    return swaplin::testing::runChild([&] { silentInstall(root); }, killAfter);
 }
 
-// The Icons list as the scan makes it.
-std::vector<std::wstring> listedIcons(const std::string& root) {
+// Whether the Icons row lists the pack at its place, as the scan makes it.
+bool iconsListGlass(const std::string& root) {
     host::HostPlatform host;
     host.files.mapDrive(L'C', root);
-    AppState state;
-    state.trillianDir = L"C:\\Trillian";
-    Catalogue catalogue;
-    scanPacks(host.platform, state, catalogue);
-    std::vector<std::wstring> texts;
-    for (const PackEntry& entry : catalogue.list(PackKind::Icons).entries()) texts.push_back(entry.displayText);
-    return texts;
+    return swaplin::testing::lists(swaplin::testing::listedRows(host.platform)[PackKind::Icons], L"Glass Icons",
+                                   L"C:\\Trillian\\stixe\\icons\\Glass");
 }
 
 bool packIsWhole(const fs::path& folder, const std::map<std::string, std::string>& pack) {
@@ -162,7 +144,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3; ++i) {
         fs::remove_all(installed);
         const auto start = Clock::now();
-        if (runChild(root, -1) != 0 || !packIsWhole(installed, pack)) {
+        if (runInstall(root).exitCode != 0 || !packIsWhole(installed, pack)) {
             std::fprintf(stderr, "install_kill_test: an uninterrupted install failed\n");
             return 2;
         }
@@ -173,16 +155,24 @@ int main(int argc, char** argv) {
 
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> moment(0.0, 1.1 * runMicros);
-    int absent = 0, whole = 0, partial = 0, leftovers = 0, finished = 0;
+    // Where the kills landed: before the temporary folder was made (absent,
+    // no .SWi folder), while unpacking and checking (absent, a .SWi folder
+    // left), or after the rename (whole, though killed).
+    int killed = 0, absent = 0, whole = 0, partial = 0, leftovers = 0, afterRename = 0, finished = 0;
     for (int run = 0; run < runs; ++run) {
         fs::remove_all(installed);
-        runChild(root, static_cast<long>(moment(random)));
-        const auto listed = listedIcons(root);
-        const bool isListed = std::find(listed.begin(), listed.end(), L"Glass Icons") != listed.end();
+        const bool wasKilled =
+            runInstall(root, std::chrono::microseconds(static_cast<long>(moment(random)))).killed;
+        if (wasKilled) ++killed;
+        const bool isListed = iconsListGlass(root);
         bool bad = false;
         if (fs::exists(installed)) {
-            if (packIsWhole(installed, pack) && isListed) ++whole;
-            else bad = true, std::fprintf(stderr, "run %d: a partial pack under its name\n", run);
+            if (packIsWhole(installed, pack) && isListed) {
+                ++whole;
+                if (wasKilled) ++afterRename;
+            } else {
+                bad = true, std::fprintf(stderr, "run %d: a partial pack under its name\n", run);
+            }
         } else if (isListed) {
             bad = true, std::fprintf(stderr, "run %d: a pack listed without its folder\n", run);
         } else {
@@ -196,7 +186,7 @@ int main(int argc, char** argv) {
         if (leftoverFolders(icons) > 0) ++leftovers;
         // The next install finishes the job and clears what the killed one left.
         fs::remove_all(installed);
-        if (runChild(root, -1) == 0 && packIsWhole(installed, pack) && leftoverFolders(icons) == 0)
+        if (runInstall(root).exitCode == 0 && packIsWhole(installed, pack) && leftoverFolders(icons) == 0)
             ++finished;
         else
             bad = true, std::fprintf(stderr, "run %d: the next install did not finish the job\n", run);
@@ -206,8 +196,10 @@ int main(int argc, char** argv) {
 
     std::printf("install kill test: %d runs (seed %u, an install takes %.0f us, kills at 0 to %.0f us)\n", runs,
                 seed, runMicros, 1.1 * runMicros);
+    std::printf("  killed before the end:          %d\n", killed);
     std::printf("  pack absent / whole:            %d / %d\n", absent, whole);
     std::printf("  runs that left a .SWi folder:   %d\n", leftovers);
+    std::printf("  kills after the rename:         %d\n", afterRename);
     std::printf("  finished by the next install:   %d\n", finished);
     std::printf("  partial or stray:               %d\n", partial);
     return partial == 0 ? 0 : 1;

@@ -8,9 +8,7 @@
 //   kill_test [--runs N] [--seed S]
 //
 // Prints its counts; exits with 1 when any file was found damaged.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,13 +16,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/host/host_platform.h"
+#include "support/child_process.h"
+#include "support/files.h"
 #include "support/host_fixture.h"
 #include "support/installation.h"
 #include "support/pe_image.h"
@@ -36,12 +35,9 @@ namespace {
 using namespace swaplin;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string slurp(const std::string& path, bool& present) {
-    std::ifstream in(path, std::ios::binary);
-    present = static_cast<bool>(in);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using swaplin::testing::runChild;
+using swaplin::testing::slurp;
+using swaplin::testing::slurpIfThere;
 
 // A fresh file: a name that a killed run left as a second name of another
 // file must not carry these bytes over to it.
@@ -92,7 +88,7 @@ void layOut(const std::string& root) {
 }
 
 // The whole silent run, as swaplin.exe does it; in a child process.
-void silentRun(const std::string& root) {
+[[noreturn]] void silentRun(const std::string& root) {
     host::HostPlatform host;
     AppState state;
     swaplin::testing::startAsAddOnCopy(host, state, root);
@@ -110,29 +106,10 @@ void silentRun(const std::string& root) {
 // Runs the silent run in a child, killed after `delay` unless it ends first.
 // True when the kill came before the child ended.
 bool runKilledAfter(const std::string& root, std::chrono::microseconds delay) {
-    pid_t child = ::fork();
-    if (child == 0) silentRun(root);
-    if (delay.count() >= 0) {
-        // Asleep, not polling: a parent that spins takes a core from the
-        // child, whose run then stretches beyond the kill window and whose
-        // last steps (the backup, the swaps) would never be hit. A child
-        // that has ended is not reaped yet, so the kill cannot reach
-        // another process.
-        std::this_thread::sleep_for(delay);
-        ::kill(child, SIGKILL);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFSIGNALED(status);
+    return runChild([&] { silentRun(root); }, delay).killed;
 }
 
-bool finishes(const std::string& root) {
-    pid_t child = ::fork();
-    if (child == 0) silentRun(root);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool finishes(const std::string& root) { return runChild([&] { silentRun(root); }).exitCode == 0; }
 
 struct Paths {
     std::string dtd, restore, backup, ini, stixe;
@@ -161,8 +138,7 @@ int main(int argc, char** argv) {
     const Paths paths{trillian + "/stixe/trillian.dtd", trillian + "/stixe/trillian.dtd.SWrestore",
                       trillian + "/stixe/trillian.dtd.bak", trillian + "/users/Alice/trillian.ini",
                       trillian + "/stixe"};
-    bool present = false;
-    const std::string oldDtd = slurp(paths.dtd, present), oldIni = slurp(paths.ini, present);
+    const std::string oldDtd = slurp(paths.dtd), oldIni = slurp(paths.ini);
     const std::string earlierBackup = "<!-- the backup of an earlier switch -->\r\n";
 
     // The new content, from one run to the end; it also times the run.
@@ -178,8 +154,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         durations.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-        newDtd = slurp(paths.dtd, present);
-        newIni = slurp(paths.ini, present);
+        newDtd = slurp(paths.dtd);
+        newIni = slurp(paths.ini);
     }
     std::sort(durations.begin(), durations.end());
     const double runMicros = durations[durations.size() / 2];
@@ -201,11 +177,8 @@ int main(int argc, char** argv) {
         if (run % 2 == 1) spit(paths.restore, oldDtd);
         if (runKilledAfter(root, std::chrono::microseconds(static_cast<long>(moment(random))))) ++killed;
 
-        bool dtdThere = false, iniThere = false, restoreThere = false;
-        const std::string dtd = slurp(paths.dtd, dtdThere), ini = slurp(paths.ini, iniThere);
-        const std::string restore = slurp(paths.restore, restoreThere);
-        bool backupThere = false;
-        const std::string backup = slurp(paths.backup, backupThere);
+        const std::string dtd = slurp(paths.dtd), ini = slurp(paths.ini);
+        const std::optional<std::string> restore = slurpIfThere(paths.restore), backup = slurpIfThere(paths.backup);
         bool bad = false;
         if (dtd == oldDtd) ++dtdOld;
         else if (dtd == newDtd) ++dtdNew;
@@ -213,16 +186,17 @@ int main(int argc, char** argv) {
         if (ini == oldIni) ++iniOld;
         else if (ini == newIni) ++iniNew;
         else bad = true, std::fprintf(stderr, "run %d: trillian.ini is damaged (%zu bytes)\n", run, ini.size());
-        if (!restoreThere) ++restoreAbsent;
-        else if (restore == oldDtd) ++restoreComplete;
-        else bad = true, std::fprintf(stderr, "run %d: the restore copy is damaged (%zu bytes)\n", run, restore.size());
-        if (backupThere && backup == earlierBackup) ++backupEarlier;
-        else if (backupThere && backup == oldDtd) ++backupOld;
-        else bad = true, std::fprintf(stderr, "run %d: the backup is missing or damaged (%zu bytes)\n", run, backup.size());
+        if (!restore) ++restoreAbsent;
+        else if (*restore == oldDtd) ++restoreComplete;
+        else bad = true, std::fprintf(stderr, "run %d: the restore copy is damaged (%zu bytes)\n", run, restore->size());
+        if (backup == earlierBackup) ++backupEarlier;
+        else if (backup == oldDtd) ++backupOld;
+        else bad = true, std::fprintf(stderr, "run %d: the backup is missing or damaged (%zu bytes)\n", run,
+                                      backup.value_or(std::string()).size());
 
         // One more run finishes the job.
-        if (finishes(root) && slurp(paths.dtd, present) == newDtd && slurp(paths.ini, present) == newIni &&
-            slurp(paths.restore, restoreThere) == oldDtd && restoreThere)
+        if (finishes(root) && slurp(paths.dtd) == newDtd && slurp(paths.ini) == newIni &&
+            slurpIfThere(paths.restore) == oldDtd)
             ++finished;
         else
             bad = true, std::fprintf(stderr, "run %d: the next run did not finish the job\n", run);

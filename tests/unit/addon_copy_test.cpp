@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "app/startup.h"
 #include "client/addon_copy.h"
 #include "platform/host/host_platform.h"
+#include "support/files.h"
 #include "support/host_fixture.h"
 #include "support/recording_view.h"
 #include "ui/main_controller.h"
@@ -358,13 +357,6 @@ TEST(HandOverCommandLine, TheNewCopysScanPassesOverTheFirstName) {
         EXPECT_EQ(state.silent, 1) << std::wstring(name).c_str();
         EXPECT_EQ(state.requestedSkin, L"Bluebird") << std::wstring(name).c_str();
     }
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 // The version resources of the Windows build say what the constants say

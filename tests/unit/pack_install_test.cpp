@@ -9,9 +9,9 @@
 #include <set>
 
 #include "catalogue/pack_rules.h"
-#include "catalogue/pack_scan.h"
 #include "install/pack_install.h"
 #include "support/host_fixture.h"
+#include "support/listed_rows.h"
 #include "support/recording_view.h"
 #include "support/zip_builder.h"
 #include "ui/main_controller.h"
@@ -66,17 +66,6 @@ protected:
             all[relative] = entry.is_directory() ? "<folder>" : readFile(L"C:" + std::wstring(relative.begin(), relative.end()));
         }
         return all;
-    }
-    // What the scan lists after the install: display text -> path, per row.
-    std::map<PackKind, std::vector<std::pair<std::wstring, std::wstring>>> listed() {
-        AppState state;
-        state.trillianDir = L"C:\\Trillian";
-        Catalogue catalogue;
-        scanPacks(platform, state, catalogue);
-        std::map<PackKind, std::vector<std::pair<std::wstring, std::wstring>>> rows;
-        for (PackKind kind : {PackKind::Emoticons, PackKind::Sounds, PackKind::Icons, PackKind::Interface, PackKind::Skin})
-            for (const PackEntry& entry : catalogue.list(kind).entries()) rows[kind].emplace_back(entry.displayText, entry.path);
-        return rows;
     }
 };
 
@@ -135,9 +124,9 @@ TEST_F(PackInstall, EachFormLandsWhereTheScanListsIt) {
             else EXPECT_EQ(readFile(path), bytes) << c.what;
         }
         // The scan lists it in its row under the same text and path.
-        const auto rows = listed();
+        const auto rows = listedRows(platform);
         const auto& row = rows.at(c.kind);
-        EXPECT_NE(std::find(row.begin(), row.end(), std::make_pair(c.display, c.path)), row.end()) << c.what;
+        EXPECT_TRUE(lists(row, c.display, c.path)) << c.what;
     }
     // No temporary folder or file is left anywhere.
     for (const auto& [path, bytes] : snapshot()) {
@@ -279,9 +268,9 @@ TEST_F(PackInstall, AnInstalledPackIsReplacedOnlyWhenTheUserSaysSo) {
         EXPECT_EQ(readFile(L"C:\\Trillian\\stixe\\plugins\\Smileys\\old.png"), "<missing>");
         // Nothing is deleted: the old pack is kept under a name the scan passes over.
         EXPECT_TRUE(exists(std::wstring(L"C:\\Trillian\\stixe\\plugins\\") + aside + L"\\desc.txt")) << aside;
-        const auto emoticons = listed()[PackKind::Emoticons];
+        const auto emoticons = listedRows(platform)[PackKind::Emoticons];
         ASSERT_EQ(emoticons.size(), 1u);
-        EXPECT_EQ(emoticons[0].first, L"Smileys 2");
+        EXPECT_EQ(emoticons[0].displayText, L"Smileys 2");
     }
     EXPECT_EQ(readFile(L"C:\\Trillian\\stixe\\plugins\\.Smileys.SWold\\old.png"), "old");
 
@@ -291,7 +280,7 @@ TEST_F(PackInstall, AnInstalledPackIsReplacedOnlyWhenTheUserSaysSo) {
     ASSERT_TRUE(run(archive(L"blue.TSZ", "new skin"), std::nullopt, true).installed);
     EXPECT_EQ(readFile(L"C:\\Trillian\\skins\\Blue.tsz"), "new skin");
     EXPECT_EQ(readFile(L"C:\\Trillian\\skins\\.Blue.tsz.SWold"), "old skin");
-    EXPECT_EQ(listed()[PackKind::Skin].size(), 2u);  // Blue and Whistler
+    EXPECT_EQ(listedRows(platform)[PackKind::Skin].size(), 2u);  // Blue and Whistler
 }
 
 TEST_F(PackInstall, LeftoversOfAnInterruptedInstallGoOnlyUnderTheProgramsNames) {

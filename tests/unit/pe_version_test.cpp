@@ -3,21 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "platform/host/host_platform.h"
+#include "support/files.h"
 #include "support/pe_image.h"
 
 namespace swaplin::testing {
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 TEST(PeVersion, ReadsTheResourceCompiledVersionOfTheWindowsBuild) {
     const char* build = std::getenv("SWAPLIN_WINDOWS_BUILD");

@@ -15,19 +15,13 @@
 namespace swaplin::testing {
 namespace {
 
-constexpr Rgb kGreen{0, 255, 0}, kNavy{0, 0, 128}, kRed{255, 0, 0}, kBlue{0, 0, 255};
+constexpr RowStatus kStatuses[] = {RowStatus::Unchanged, RowStatus::Requested, RowStatus::Missing,
+                                   RowStatus::Randomized};
 
-struct StatusCase {
-    RowStatus status;
-    std::optional<StaticColours> colours;
-};
-
-const StatusCase kStatusCases[] = {
-    {RowStatus::Unchanged, std::nullopt},
-    {RowStatus::Requested, StaticColours{kGreen, kNavy}},
-    {RowStatus::Missing, StaticColours{kRed, kWhite}},
-    {RowStatus::Randomized, StaticColours{kBlue, kWhite}},
-};
+bool sameColours(const std::optional<StaticColours>& a, const std::optional<StaticColours>& b) {
+    if (!a || !b) return a.has_value() == b.has_value();
+    return a->background == b->background && a->text == b->text;
+}
 
 void expectColours(const std::optional<StaticColours>& actual, const std::optional<StaticColours>& expected,
                    const std::string& what) {
@@ -41,22 +35,30 @@ void expectColours(const std::optional<StaticColours>& actual, const std::option
 }
 
 TEST(WindowFace, EveryFrameTakesItsOwnRowsStatusColours) {
+    // No two statuses look alike, or a frame showing the wrong row's status
+    // could pass for the right one.
+    for (RowStatus a : kStatuses)
+        for (RowStatus b : kStatuses)
+            if (a != b) {
+                EXPECT_FALSE(sameColours(statusColours(a), statusColours(b)))
+                    << static_cast<int>(a) << " and " << static_cast<int>(b);
+            }
     // Each frame against each status, the other rows holding a different one,
     // so that a frame wired to the wrong row shows.
     const std::pair<int, PackKind> frames[] = {{3004, PackKind::Emoticons}, {3005, PackKind::Sounds},
                                                {3006, PackKind::Skin},      {3007, PackKind::Icons},
                                                {3008, PackKind::Interface}, {3009, PackKind::Profile}};
     for (const auto& [frame, kind] : frames) {
-        for (const StatusCase& c : kStatusCases) {
+        for (RowStatus status : kStatuses) {
             AppState state;
             for (PackKind other : kAllPackKinds)
-                state.status(other) = c.status == RowStatus::Missing ? RowStatus::Requested : RowStatus::Missing;
-            state.status(kind) = c.status;
+                state.status(other) = status == RowStatus::Missing ? RowStatus::Requested : RowStatus::Missing;
+            state.status(kind) = status;
             const ColourDecision decision = staticColours(state, frame);
             const std::string what = "frame " + std::to_string(frame) + " status " +
-                                     std::to_string(static_cast<int>(c.status));
+                                     std::to_string(static_cast<int>(status));
             EXPECT_TRUE(decision.coloured) << what;
-            expectColours(decision.colours, c.colours, what);
+            expectColours(decision.colours, statusColours(status), what);
         }
     }
 }

@@ -12,12 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <sstream>
 
 #include "apply/apply_selection.h"
 #include "platform/host/host_platform.h"
+#include "support/files.h"
 #include "support/installation.h"
 #include "support/pe_image.h"
 #include "support/recording_view.h"
@@ -108,8 +108,7 @@ Outcome outcomeOf(Machine& machine) {
             outcome.files[name] = "/";
             continue;
         }
-        std::ifstream in(entry.path(), std::ios::binary);
-        outcome.files[name] = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        outcome.files[name] = slurp(entry.path());
     }
     for (const auto& box : machine.host.desktop.messageBoxes)
         outcome.boxes.push_back(box.title + L" | " + box.text + L" | " +
