@@ -117,12 +117,41 @@ bool packIsWhole(const fs::path& folder, const std::map<std::string, std::string
     return files == pack.size();
 }
 
+bool isInstallFolder(const fs::path& path) { return path.filename().string().rfind(".SWi", 0) == 0; }
+
 std::size_t leftoverFolders(const fs::path& icons) {
     std::size_t count = 0;
     for (const auto& entry : fs::directory_iterator(icons))
-        if (entry.path().filename().string().rfind(".SWi", 0) == 0) ++count;
+        if (isInstallFolder(entry.path())) ++count;
     return count;
 }
+
+// The files a killed install had written into its temporary folders.
+std::size_t unpackedFiles(const fs::path& icons) {
+    std::size_t count = 0;
+    for (const auto& folder : fs::directory_iterator(icons))
+        if (isInstallFolder(folder.path()))
+            for (const auto& entry : fs::recursive_directory_iterator(folder.path()))
+                if (entry.is_regular_file()) ++count;
+    return count;
+}
+
+// Where the kills landed: before the temporary folder was made, while
+// unpacking (by the share of the files written), with every file written
+// (reading them back, renaming), or after the rename.
+struct KillSpread {
+    int beforeFolder = 0;
+    int unpacking[4] = {};  // 0-24 %, 25-49 %, 50-74 %, 75-99 % of the files written
+    int allWritten = 0;
+    int afterRename = 0;
+
+    void add(bool packThere, bool folderLeft, std::size_t written, std::size_t files) {
+        if (packThere) ++afterRename;
+        else if (!folderLeft) ++beforeFolder;
+        else if (written >= files) ++allWritten;
+        else ++unpacking[written * 4 / files];
+    }
+};
 
 }  // namespace
 
@@ -155,24 +184,21 @@ int main(int argc, char** argv) {
 
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> moment(0.0, 1.1 * runMicros);
-    // Where the kills landed: before the temporary folder was made (absent,
-    // no .SWi folder), while unpacking and checking (absent, a .SWi folder
-    // left), or after the rename (whole, though killed).
-    int killed = 0, absent = 0, whole = 0, partial = 0, leftovers = 0, afterRename = 0, finished = 0;
+    int killed = 0, absent = 0, whole = 0, partial = 0, leftovers = 0, finished = 0;
+    KillSpread spread;
     for (int run = 0; run < runs; ++run) {
         fs::remove_all(installed);
         const bool wasKilled =
             runInstall(root, std::chrono::microseconds(static_cast<long>(moment(random)))).killed;
-        if (wasKilled) ++killed;
+        if (wasKilled) {
+            ++killed;
+            spread.add(fs::exists(installed), leftoverFolders(icons) > 0, unpackedFiles(icons), pack.size());
+        }
         const bool isListed = iconsListGlass(root);
         bool bad = false;
         if (fs::exists(installed)) {
-            if (packIsWhole(installed, pack) && isListed) {
-                ++whole;
-                if (wasKilled) ++afterRename;
-            } else {
-                bad = true, std::fprintf(stderr, "run %d: a partial pack under its name\n", run);
-            }
+            if (packIsWhole(installed, pack) && isListed) ++whole;
+            else bad = true, std::fprintf(stderr, "run %d: a partial pack under its name\n", run);
         } else if (isListed) {
             bad = true, std::fprintf(stderr, "run %d: a pack listed without its folder\n", run);
         } else {
@@ -199,7 +225,13 @@ int main(int argc, char** argv) {
     std::printf("  killed before the end:          %d\n", killed);
     std::printf("  pack absent / whole:            %d / %d\n", absent, whole);
     std::printf("  runs that left a .SWi folder:   %d\n", leftovers);
-    std::printf("  kills after the rename:         %d\n", afterRename);
+    std::printf("  where the kills landed:\n");
+    std::printf("    before the temporary folder:  %d\n", spread.beforeFolder);
+    for (int quarter = 0; quarter < 4; ++quarter)
+        std::printf("    unpacking, %2d-%2d %% written:   %d\n", quarter * 25, quarter * 25 + 24,
+                    spread.unpacking[quarter]);
+    std::printf("    all written, not yet named:   %d\n", spread.allWritten);
+    std::printf("    after the rename:             %d\n", spread.afterRename);
     std::printf("  finished by the next install:   %d\n", finished);
     std::printf("  partial or stray:               %d\n", partial);
     return partial == 0 ? 0 : 1;
