@@ -63,9 +63,11 @@ public:
     virtual ~FileSystem() = default;
 
     // GetLastError: the system's code for why the most recent failing
-    // operation of this object failed (kErrorSuccess before any failed). Only
-    // failing operations set it; one that succeeds, also after waiting for a
-    // hold, leaves it as it was.
+    // operation of this object failed (kErrorSuccess before any failed): an
+    // operation that answered false, none or an error code. Only failing
+    // operations set it; one that succeeds, also after waiting for a hold,
+    // leaves it as it was, and so do the questions fullPath,
+    // firstEntryExists, productVersion, isReadOnly and windowsDirectory.
     virtual std::uint32_t lastError() = 0;
 
     // GetFullPathNameW: the path made absolute against the current
@@ -101,7 +103,9 @@ public:
     virtual bool copyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) = 0;
 
     // MoveFileExW with replace-existing and write-through: swaps a finished
-    // file in for another in one step. A read-only target is not replaced.
+    // file in for another in one step. A read-only target is not replaced
+    // (access denied, at once); a target another program holds open gives
+    // a sharing violation.
     virtual bool replaceFile(const std::wstring& replacement, const std::wstring& target) = 0;
 
     // DeleteFileW.

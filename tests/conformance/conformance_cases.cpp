@@ -390,6 +390,7 @@ TEST_F(Conformance, FailuresLeaveTheSystemsCode) {
         ASSERT_TRUE(files().deleteFile(at(L"copy")));
         files().firstEntryExists(at(L"missing"));
         files().isReadOnly(at(L"missing"));
+        files().productVersion(at(L"missing.exe"));
         EXPECT_EQ(files().lastError(), c.code) << c.what << ", after successes";
     }
 }

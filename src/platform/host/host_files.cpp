@@ -532,7 +532,10 @@ std::uint32_t HostFileSystem::createDirectory(const std::wstring& path) {
 }
 
 std::optional<FileVersion> HostFileSystem::productVersion(const std::wstring& path) {
+    // A question, not an operation: its answer leaves the last error.
+    const std::uint32_t before = lastError_;
     auto image = readFile(path);
+    lastError_ = before;
     if (!image) return std::nullopt;
     return readPeProductVersion(*image);
 }
