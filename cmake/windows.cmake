@@ -43,6 +43,14 @@ target_link_libraries(conformance_win32 PRIVATE swaplin_win32 gtest)
 target_link_options(conformance_win32 PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
 add_test(NAME conformance-win32 COMMAND conformance_win32)
 
+# Holds a file open as a virus scanner does, for the cases of the wait for a
+# short hold (the conformance cases start it from beside themselves); not
+# part of the product.
+add_executable(file_holder tests/holder/file_holder.cpp)
+target_include_directories(file_holder PRIVATE src)
+target_link_options(file_holder PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
+add_dependencies(conformance_win32 file_holder)
+
 # The stand-in client, once per version the tests need: standin/<version>/Trillian.exe.
 foreach(version 1.9.0.0 2.0.0.0 3.1.0.0)
     string(REPLACE "." ";" parts ${version})
@@ -80,6 +88,7 @@ set(SWAPLIN_E2E_ENVIRONMENT
     "WINDOW_FACE_PROBE=$<TARGET_FILE:window_face_probe>"
     "TOOL_STANDIN=$<TARGET_FILE:tool_standin>"
     "WINDOW_PROBE=$<TARGET_FILE:window_probe>"
+    "FILE_HOLDER=$<TARGET_FILE:file_holder>"
     "MAKE_INSTALLATION=${CMAKE_SOURCE_DIR}/build/native/make_installation")
 file(GLOB SWAPLIN_E2E_TESTS CONFIGURE_DEPENDS tests/e2e/*_test.sh)
 foreach(script ${SWAPLIN_E2E_TESTS})

@@ -15,12 +15,28 @@
 
 namespace swaplin {
 
-// Win32 error codes that the logic looks at.
+// Win32 error codes that the logic and the platform layers look at.
 constexpr std::uint32_t kErrorSuccess = 0;
+constexpr std::uint32_t kErrorInvalidFunction = 1;
 constexpr std::uint32_t kErrorFileNotFound = 2;
 constexpr std::uint32_t kErrorPathNotFound = 3;
+constexpr std::uint32_t kErrorTooManyOpenFiles = 4;
 constexpr std::uint32_t kErrorAccessDenied = 5;
+constexpr std::uint32_t kErrorNotEnoughMemory = 8;
+constexpr std::uint32_t kErrorNotSameDevice = 17;
+constexpr std::uint32_t kErrorWriteProtect = 19;
+constexpr std::uint32_t kErrorGeneralFailure = 31;
+constexpr std::uint32_t kErrorSharingViolation = 32;
+constexpr std::uint32_t kErrorLockViolation = 33;
+constexpr std::uint32_t kErrorFileExists = 80;
+constexpr std::uint32_t kErrorInvalidParameter = 87;
+constexpr std::uint32_t kErrorDiskFull = 112;
+constexpr std::uint32_t kErrorInvalidName = 123;
+constexpr std::uint32_t kErrorDirectoryNotEmpty = 145;
 constexpr std::uint32_t kErrorAlreadyExists = 183;
+constexpr std::uint32_t kErrorFilenameTooLong = 206;
+constexpr std::uint32_t kErrorDirectoryInvalid = 267;
+constexpr std::uint32_t kErrorIoDevice = 1117;
 
 // The fixed part of a file's version information: the product version as
 // two 32-bit words (major << 16 | minor, third << 16 | fourth).
@@ -39,9 +55,20 @@ struct DirectoryEntry {
     bool isDirectory = false;
 };
 
+// Every operation below that reads, writes, replaces, moves, links, creates
+// or deletes a file or folder waits for a short hold by another program
+// (platform/hold_retry.h) before it fails.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
+
+    // GetLastError: the system's code for why the most recent failing
+    // operation of this object failed (kErrorSuccess before any failed): an
+    // operation that answered false, none or an error code. Only failing
+    // operations set it; one that succeeds, also after waiting for a hold,
+    // leaves it as it was, and so do the questions fullPath,
+    // firstEntryExists, productVersion, isReadOnly and windowsDirectory.
+    virtual std::uint32_t lastError() = 0;
 
     // GetFullPathNameW: the path made absolute against the current
     // directory, "." and ".." resolved.
@@ -76,7 +103,9 @@ public:
     virtual bool copyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) = 0;
 
     // MoveFileExW with replace-existing and write-through: swaps a finished
-    // file in for another in one step. A read-only target is not replaced.
+    // file in for another in one step. A read-only target is not replaced
+    // (access denied, at once); a target another program holds open gives
+    // a sharing violation.
     virtual bool replaceFile(const std::wstring& replacement, const std::wstring& target) = 0;
 
     // DeleteFileW.
@@ -189,6 +218,11 @@ public:
     virtual void sleepMilliseconds(std::uint32_t milliseconds) = 0;
     // time(): the current time in whole seconds.
     virtual std::int64_t currentTimeSeconds() = 0;
+    // FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS)
+    // in the user's language: the system's own sentence for an error code,
+    // without the line break and blanks it ends with; empty when the system
+    // has none.
+    virtual std::wstring systemMessage(std::uint32_t code) = 0;
 };
 
 enum class MessageBoxButtons { Ok, YesNo };

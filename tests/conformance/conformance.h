@@ -2,6 +2,7 @@
 // Win32 layer under Wine. The same table of cases must pass on both.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,22 @@ public:
     // Puts a string value into the registry (or the host layer's store).
     virtual void setRegistryString(RegistryRoot root, const std::wstring& key, const std::wstring& valueName,
                                    const std::wstring& value, RegistryView view) = 0;
+
+    // Another program holds the file as a virus scanner does: open for
+    // reading, letting others read and write it but not delete or rename
+    // it. It lets go `milliseconds` after a file matching `afterPattern`
+    // (FOLDER\PATTERN) appeared, or after this call when none is given;
+    // the call returns once the file is held. Under Wine a real program
+    // holds it (tests/holder); the host layer emulates the hold, on a clock
+    // of its own that stands still but for the pauses of the wait for a
+    // hold, so that the hold counts from this call there.
+    virtual void holdFile(const std::wstring& path, std::uint32_t milliseconds,
+                          const std::wstring& afterPattern = {}) = 0;
+    // Lets go of every file still held; each case ends with it.
+    virtual void endHolds() = 0;
+    // Milliseconds on the clock that holds and the pauses of the wait for a
+    // hold run by: the system's under Wine, the host layer's own otherwise.
+    virtual std::uint64_t milliseconds() = 0;
 };
 
 // Message boxes are not part of the conformance table: both sides record

@@ -9,6 +9,8 @@
 #include "client/locator.h"
 
 #include <algorithm>
+#include <functional>
+
 #include "conformance/conformance.h"
 #include "support/pe_image.h"
 
@@ -18,6 +20,7 @@ namespace {
 class Conformance : public ::testing::Test {
 protected:
     void SetUp() override { folder_ = conformanceSystem().makeEmptyFolder(); }
+    void TearDown() override { conformanceSystem().endHolds(); }
 
     Platform& system() { return conformanceSystem().platform(); }
     FileSystem& files() { return system().files; }
@@ -337,6 +340,181 @@ TEST_F(Conformance, HardLinkIsASecondNameOfTheFile) {
     ASSERT_TRUE(files().createHardLink(at(L"dtd"), at(L"second")));
     EXPECT_TRUE(files().deleteFile(at(L"dtd")));
     EXPECT_EQ(bytesOf(L"second"), "new");
+}
+
+// ---- the reasons of failures, and the wait for a short hold ----
+
+// Each failing operation leaves the system's code for why; a successful one
+// leaves the code as it was.
+TEST_F(Conformance, FailuresLeaveTheSystemsCode) {
+    put(L"file", "file");
+    put(L"taken", "taken");
+    ASSERT_EQ(files().createDirectory(at(L"full")), kErrorSuccess);
+    put(L"full\\a", "a");
+    struct Case {
+        const char* what;
+        std::function<bool()> operation;  // true when it succeeded
+        std::uint32_t code;
+    } cases[] = {
+        {"read a missing file", [&] { return files().readFile(at(L"missing")).has_value(); }, kErrorFileNotFound},
+        {"read in a missing folder", [&] { return files().readFile(at(L"none\\file")).has_value(); },
+         kErrorPathNotFound},
+        {"read a folder", [&] { return files().readFile(at(L"full")).has_value(); }, kErrorAccessDenied},
+        {"delete a missing file", [&] { return files().deleteFile(at(L"missing")); }, kErrorFileNotFound},
+        {"delete in a missing folder", [&] { return files().deleteFile(at(L"none\\file")); }, kErrorPathNotFound},
+        {"replace from a missing file", [&] { return files().replaceFile(at(L"missing"), at(L"file")); },
+         kErrorFileNotFound},
+        {"move onto a taken name", [&] { return files().moveFileNoReplace(at(L"file"), at(L"taken")); },
+         kErrorAlreadyExists},
+        {"copy onto a taken name", [&] { return files().copyFile(at(L"file"), at(L"taken"), true); },
+         kErrorFileExists},
+        {"link onto a taken name", [&] { return files().createHardLink(at(L"file"), at(L"taken")); },
+         kErrorAlreadyExists},
+        {"make a folder that is there", [&] { return files().createDirectory(at(L"full")) == kErrorSuccess; },
+         kErrorAlreadyExists},
+        {"make a folder in a missing one", [&] { return files().createDirectory(at(L"none\\sub")) == kErrorSuccess; },
+         kErrorPathNotFound},
+        {"remove a folder that holds a file", [&] { return files().removeFolder(at(L"full")); },
+         kErrorDirectoryNotEmpty},
+        {"a temporary file in a missing folder",
+         [&] { return files().createTemporaryFile(at(L"none"), L"SWt").has_value(); }, kErrorDirectoryInvalid},
+        {"list a missing folder", [&] { return files().listDirectory(at(L"none\\*")).has_value(); },
+         kErrorPathNotFound},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.operation()) << c.what;
+        EXPECT_EQ(files().lastError(), c.code) << c.what;
+        // Successes and questions leave it.
+        ASSERT_TRUE(files().readFile(at(L"file")).has_value());
+        ASSERT_TRUE(files().copyFile(at(L"file"), at(L"copy"), false));
+        ASSERT_TRUE(files().deleteFile(at(L"copy")));
+        files().firstEntryExists(at(L"missing"));
+        files().isReadOnly(at(L"missing"));
+        files().productVersion(at(L"missing.exe"));
+        EXPECT_EQ(files().lastError(), c.code) << c.what << ", after successes";
+    }
+}
+
+// The system's own sentence for a code: one line, without the line break
+// FormatMessageW ends it with, and nothing for a code it does not know.
+TEST_F(Conformance, SystemMessagesAreOneLinePerCode) {
+    Process& process = system().process;
+    std::vector<std::wstring> seen;
+    for (std::uint32_t code : {kErrorFileNotFound, kErrorAccessDenied, kErrorSharingViolation}) {
+        const std::wstring text = process.systemMessage(code);
+        EXPECT_FALSE(text.empty()) << code;
+        EXPECT_EQ(text.find_first_of(L"\r\n"), std::wstring::npos) << code;
+        EXPECT_TRUE(!text.empty() && text.back() != L' ' && text.back() != L'\t') << code;
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), text), seen.end()) << code;
+        seen.push_back(text);
+    }
+    EXPECT_EQ(process.systemMessage(0x2A5F1), L"");
+}
+
+// Wine's texts are its own shorter ones ("File not found.", "Access
+// denied.", "Sharing violation."); Windows gives these.
+TEST_F(Conformance, SystemMessagesAreWindowsOwnTexts) {
+    if (skipUnderWine()) GTEST_SKIP() << "Wine words the system's messages in its own way";
+    Process& process = system().process;
+    EXPECT_EQ(process.systemMessage(kErrorFileNotFound), L"The system cannot find the file specified.");
+    EXPECT_EQ(process.systemMessage(kErrorAccessDenied), L"Access is denied.");
+    EXPECT_EQ(process.systemMessage(kErrorSharingViolation),
+              L"The process cannot access the file because it is being used by another process.");
+}
+
+// A virus scanner opens the file that was just written for a moment: a
+// replace over it waits until it lets go, here 300 ms after the temporary
+// file of the replacement appeared.
+TEST_F(Conformance, AReplaceWaitsForAShortHold) {
+    put(L"trillian.dtd", "old");
+    conformanceSystem().holdFile(at(L"trillian.dtd"), 300, at(L"SWt*.tmp"));
+    files().readFile(at(L"missing"));  // a code of its own before the replace
+    ASSERT_EQ(files().lastError(), kErrorFileNotFound);
+    const std::uint64_t start = conformanceSystem().milliseconds();
+    auto temporary = files().createTemporaryFile(folder_, L"SWt");
+    ASSERT_TRUE(temporary);
+    ASSERT_TRUE(files().writeFile(*temporary, "new"));
+    // Held, the file can still be read.
+    EXPECT_EQ(bytesOf(L"trillian.dtd"), "old");
+    EXPECT_TRUE(files().replaceFile(*temporary, at(L"trillian.dtd")));
+    const std::uint64_t waited = conformanceSystem().milliseconds() - start;
+    RecordProperty("waited_ms", std::to_string(waited));
+    EXPECT_EQ(bytesOf(L"trillian.dtd"), "new");
+    EXPECT_GE(waited, 250u) << "the replace went through while the file was held";
+    EXPECT_LT(waited, 1800u);
+    EXPECT_EQ(files().lastError(), kErrorFileNotFound) << "a success after a wait leaves the code";
+}
+
+// A hold longer than the wait: the replace fails after about two seconds
+// with the sharing violation, and both files stay as they were.
+TEST_F(Conformance, AReplaceGivesUpOnALongHoldWithASharingViolation) {
+    put(L"trillian.dtd", "old");
+    conformanceSystem().holdFile(at(L"trillian.dtd"), 5000, at(L"SWt*.tmp"));
+    const std::uint64_t start = conformanceSystem().milliseconds();
+    auto temporary = files().createTemporaryFile(folder_, L"SWt");
+    ASSERT_TRUE(temporary);
+    ASSERT_TRUE(files().writeFile(*temporary, "new"));
+    EXPECT_FALSE(files().replaceFile(*temporary, at(L"trillian.dtd")));
+    const std::uint64_t waited = conformanceSystem().milliseconds() - start;
+    RecordProperty("waited_ms", std::to_string(waited));
+    EXPECT_EQ(files().lastError(), kErrorSharingViolation);
+    EXPECT_GE(waited, 1500u) << "gave up without waiting";
+    EXPECT_LT(waited, 4000u) << "waited for the whole hold";
+    EXPECT_EQ(bytesOf(L"trillian.dtd"), "old");
+    EXPECT_EQ(files().readFile(*temporary), "new");
+}
+
+// The read-only attribute is a true refusal: no wait.
+TEST_F(Conformance, AReadOnlyFileIsRefusedAtOnce) {
+    put(L"trillian.dtd", "old");
+    put(L"new", "new");
+    ASSERT_TRUE(files().setReadOnly(at(L"trillian.dtd"), true));
+    const std::uint64_t start = conformanceSystem().milliseconds();
+    EXPECT_FALSE(files().replaceFile(at(L"new"), at(L"trillian.dtd")));
+    EXPECT_EQ(files().lastError(), kErrorAccessDenied);
+    EXPECT_FALSE(files().deleteFile(at(L"trillian.dtd")));
+    EXPECT_EQ(files().lastError(), kErrorAccessDenied);
+    EXPECT_LT(conformanceSystem().milliseconds() - start, 500u) << "waited on a read-only file";
+    EXPECT_EQ(bytesOf(L"trillian.dtd"), "old");
+    EXPECT_EQ(bytesOf(L"new"), "new");
+    ASSERT_TRUE(files().setReadOnly(at(L"trillian.dtd"), false));
+}
+
+// What a held file refuses (deleting, renaming, writing without sharing) is
+// waited for; what it lets others do (reading, flushing, a second name, its
+// attributes) goes through at once.
+TEST_F(Conformance, AHeldFileRefusesOnlyWhatItsShareModeForbids) {
+    struct Refused {
+        const char* what;
+        std::function<bool()> operation;
+        const char* left;  // the held file's bytes afterwards, "<missing>" when it went
+    } refused[] = {
+        {"delete", [&] { return files().deleteFile(at(L"held")); }, "<missing>"},
+        {"rename", [&] { return files().moveFileNoReplace(at(L"held"), at(L"moved")); }, "<missing>"},
+        {"write", [&] { return files().writeFile(at(L"held"), "written"); }, "written"},
+    };
+    for (const auto& c : refused) {
+        put(L"held", "held");
+        files().deleteFile(at(L"moved"));
+        conformanceSystem().holdFile(at(L"held"), 300, at(L"go*"));
+        const std::uint64_t start = conformanceSystem().milliseconds();
+        put(L"go", "");
+        EXPECT_TRUE(c.operation()) << c.what;
+        EXPECT_GE(conformanceSystem().milliseconds() - start, 250u) << c.what << " went through while held";
+        EXPECT_EQ(bytesOf(L"held"), c.left) << c.what;
+        conformanceSystem().endHolds();
+        files().deleteFile(at(L"go"));
+    }
+
+    put(L"held", "held");
+    conformanceSystem().holdFile(at(L"held"), 5000);
+    const std::uint64_t start = conformanceSystem().milliseconds();
+    EXPECT_EQ(bytesOf(L"held"), "held");
+    EXPECT_TRUE(files().flushFile(at(L"held")));
+    EXPECT_TRUE(files().createHardLink(at(L"held"), at(L"second")));
+    EXPECT_TRUE(files().setReadOnly(at(L"held"), true));
+    EXPECT_TRUE(files().setReadOnly(at(L"held"), false));
+    EXPECT_LT(conformanceSystem().milliseconds() - start, 1000u) << "waited for what the hold allows";
 }
 
 TEST_F(Conformance, ProductVersionOfAPeFile) {

@@ -32,6 +32,11 @@ public:
                            const std::wstring& value, RegistryView view) override {
         host_.registry.set(root, key, valueName, value, view);
     }
+    void holdFile(const std::wstring& path, std::uint32_t milliseconds, const std::wstring&) override {
+        host_.files.holdFile(path, milliseconds);
+    }
+    void endHolds() override { host_.files.releaseHolds(); }
+    std::uint64_t milliseconds() override { return host_.files.clockMilliseconds; }
 
 private:
     std::string root_;

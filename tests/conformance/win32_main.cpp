@@ -36,7 +36,10 @@ public:
             if (::CreateDirectoryW(base_.c_str(), nullptr)) break;
         }
     }
-    ~Win32ConformanceSystem() override { removeTree(base_); }
+    ~Win32ConformanceSystem() override {
+        endHolds();
+        removeTree(base_);
+    }
 
     Platform& platform() override { return platform_; }
     std::wstring makeEmptyFolder() override {
@@ -60,8 +63,58 @@ public:
         ::RegCloseKey(opened);
     }
 
+    // The holder is tests/holder/file_holder.exe, built beside this program.
+    void holdFile(const std::wstring& path, std::uint32_t milliseconds, const std::wstring& afterPattern) override {
+        // A name of its own for each hold: one left by an earlier hold would say ready at once.
+        const std::wstring ready = base_ + L"\\held" + std::to_wstring(++holds_) + L".ready";
+        std::wstring command = L"\"" + holderProgram() + L"\" \"" + path + L"\" " + std::to_wstring(milliseconds) +
+                               L" --ready-file \"" + ready + L"\"";
+        if (!afterPattern.empty()) command += L" --after-pattern \"" + afterPattern + L"\"";
+        std::vector<wchar_t> line(command.begin(), command.end());
+        line.push_back(L'\0');
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        if (!::CreateProcessW(holderProgram().c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &started)) {
+            ADD_FAILURE() << "the file holder did not start (error " << ::GetLastError() << ")";
+            return;
+        }
+        ::CloseHandle(started.hThread);
+        holders_.push_back(started.hProcess);
+        const ULONGLONG start = ::GetTickCount64();
+        while (::GetFileAttributesW(ready.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            DWORD status = 0;
+            if (::WaitForSingleObject(started.hProcess, 2) == WAIT_OBJECT_0) {
+                ::GetExitCodeProcess(started.hProcess, &status);
+                ADD_FAILURE() << "the file holder ended with " << status << " before it held the file";
+                return;
+            }
+            if (::GetTickCount64() - start > 30000) {
+                ADD_FAILURE() << "the file holder did not hold the file within 30 s";
+                return;
+            }
+        }
+    }
+    void endHolds() override {
+        for (HANDLE holder : holders_) {
+            if (::WaitForSingleObject(holder, 0) != WAIT_OBJECT_0) ::TerminateProcess(holder, 9);
+            ::WaitForSingleObject(holder, 10000);
+            ::CloseHandle(holder);
+        }
+        holders_.clear();
+    }
+    std::uint64_t milliseconds() override { return ::GetTickCount64(); }
+
 private:
+    static std::wstring holderProgram() {
+        std::wstring self = win32::Win32Process().modulePath();
+        return self.substr(0, self.rfind(L'\\') + 1) + L"file_holder.exe";
+    }
+
     std::wstring base_;
+    std::vector<HANDLE> holders_;
+    int holds_ = 0;
     win32::Win32Platform win32_;
     RecordingDesktop desktop_;
     Platform platform_{win32_.files, win32_.profiles, win32_.registry, win32_.process, desktop_};

@@ -165,24 +165,68 @@ void splitLast(const std::wstring& full, std::wstring& folder, std::wstring& las
 }
 
 // Writes the whole file; `flush` as FlushFileBuffers, which CopyFileW and
-// the profile-file writes do not do.
-bool writeAll(const std::string& path, const std::string& bytes, bool flush = true) {
+// the profile-file writes do not do. 0, or the errno of the failure.
+int writeAll(const std::string& path, const std::string& bytes, bool flush = true) {
     // Cut to its new length after the write rather than emptied first: a
     // file emptied and written again is flushed by the host's file system
     // on its own, which Windows does not do.
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) return errno;
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
             ::close(fd);
-            return false;
+            return error;
         }
         done += static_cast<std::size_t>(n);
     }
-    bool ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && (!flush || ::fsync(fd) == 0);
-    return ::close(fd) == 0 && ok;
+    int error = 0;
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || (flush && ::fsync(fd) != 0)) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
+// The Win32 code the system gives for what errno says.
+std::uint32_t codeOfErrno(int error) {
+    switch (error) {
+        case 0: return kErrorSuccess;
+        case ENOENT: return kErrorFileNotFound;
+        case ENOTDIR: return kErrorPathNotFound;
+        case EACCES:
+        case EPERM:
+        case EISDIR: return kErrorAccessDenied;
+        case EEXIST: return kErrorAlreadyExists;
+        case ENOTEMPTY: return kErrorDirectoryNotEmpty;
+        case EBUSY:
+        case ETXTBSY: return kErrorSharingViolation;
+        case ENOLCK:
+        case EDEADLK: return kErrorLockViolation;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return kErrorDiskFull;
+        case EROFS: return kErrorWriteProtect;
+        case EXDEV: return kErrorNotSameDevice;
+        case ENAMETOOLONG: return kErrorFilenameTooLong;
+        case EINVAL: return kErrorInvalidParameter;
+        case ELOOP: return kErrorInvalidName;
+        case EMFILE:
+        case ENFILE: return kErrorTooManyOpenFiles;
+        case ENOMEM: return kErrorNotEnoughMemory;
+        case EIO: return kErrorIoDevice;
+        default: return kErrorGeneralFailure;
+    }
+}
+
+// A path without its last name.
+std::string parentOf(const std::string& real) {
+    const std::size_t slash = real.rfind('/');
+    return slash == std::string::npos ? std::string(".") : real.substr(0, slash);
+}
+
+bool endsWithNoCase(const std::wstring& text, const std::wstring& end) {
+    return text.size() >= end.size() && sameNoCase(text.substr(text.size() - end.size()), end);
 }
 
 }  // namespace
@@ -237,6 +281,101 @@ bool wildcardMatch(const std::wstring& pattern, const std::wstring& name) {
 
 void HostFileSystem::mapDrive(wchar_t letter, const std::string& hostDirectory) {
     drives_[foldAscii(letter)] = hostDirectory;
+}
+
+// ---- failures and holds ----
+
+void HostFileSystem::ClockPauses::pause(std::uint32_t milliseconds) {
+    files_.clockMilliseconds += milliseconds;
+    files_.pausedMilliseconds += milliseconds;
+    if (files_.onPause) files_.onPause(milliseconds);
+}
+
+void HostFileSystem::failNext(FileOperation operation, unsigned times, std::uint32_t code, const std::wstring& pathEnd) {
+    if (times > 0) injectedFailures_.push_back({operation, times, code, pathEnd});
+}
+
+void HostFileSystem::holdFile(const std::wstring& path, std::uint32_t milliseconds, unsigned refusals) {
+    const std::string real = resolve(path);
+    if (!real.empty() && refusals > 0) holds_.push_back({real, clockMilliseconds + milliseconds, refusals});
+}
+
+void HostFileSystem::releaseHolds() {
+    injectedFailures_.clear();
+    holds_.clear();
+}
+
+bool HostFileSystem::fails(const char* operation, const std::wstring& path) {
+    if (!failWhen || !failWhen(operation, path)) return false;
+    // A volume without hard links does not know the call.
+    lastError_ = std::string_view(operation) == "link" ? kErrorInvalidFunction : kErrorAccessDenied;
+    return true;
+}
+
+bool HostFileSystem::injectedSlow(FileOperation operation, const std::wstring& path, const std::wstring* otherPath) {
+    for (auto rule = injectedFailures_.begin(); rule != injectedFailures_.end(); ++rule) {
+        if (rule->operation != operation) continue;
+        if (!rule->pathEnd.empty() && !endsWithNoCase(path, rule->pathEnd) &&
+            !(otherPath && endsWithNoCase(*otherPath, rule->pathEnd)))
+            continue;
+        lastError_ = rule->code;
+        if (rule->times != kEveryTime && --rule->times == 0) injectedFailures_.erase(rule);
+        return true;
+    }
+    return false;
+}
+
+bool HostFileSystem::heldSlow(const std::string& realPath) {
+    holds_.erase(std::remove_if(holds_.begin(), holds_.end(),
+                                [this](const SharingHold& hold) {
+                                    return hold.refusals == 0 || hold.until <= clockMilliseconds;
+                                }),
+                 holds_.end());
+    for (SharingHold& hold : holds_) {
+        if (hold.realPath != realPath) continue;
+        if (hold.refusals != kEveryTime) --hold.refusals;
+        lastError_ = kErrorSharingViolation;
+        return true;
+    }
+    return false;
+}
+
+bool HostFileSystem::failFromErrno(int error, const std::string& realPath) {
+    lastError_ = codeOfErrno(error);
+    if (error == ENOENT && !isDirectory(parentOf(realPath))) lastError_ = kErrorPathNotFound;
+    return false;
+}
+
+TargetState HostFileSystem::realState(const std::string& realPath, bool folder) {
+    struct stat st {};
+    if (realPath.empty() || ::stat(realPath.c_str(), &st) != 0) return TargetState::Absent;
+    if ((st.st_mode & 0222) == 0) return TargetState::ReadOnly;
+    return !folder && S_ISDIR(st.st_mode) ? TargetState::Folder : TargetState::Present;
+}
+
+int HostFileSystem::readReal(const std::string& real, std::string& bytes) {
+    int fd = ::open(real.c_str(), O_RDONLY);
+    if (fd < 0) return errno;
+    struct stat st {};
+    int error = 0;
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        error = EISDIR;
+    } else {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        for (ssize_t n; done < bytes.size() && (n = ::read(fd, bytes.data() + done, bytes.size() - done)) != 0;) {
+            if (n < 0) {
+                error = errno;
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        bytes.resize(done);
+    }
+    ::close(fd);
+    return error;
 }
 
 std::wstring HostFileSystem::fullPath(const std::wstring& input) {
@@ -335,10 +474,17 @@ std::optional<std::vector<DirectoryEntry>> HostFileSystem::listDirectory(const s
     std::wstring full = fullPath(pattern);
     std::wstring folder, last;
     splitLast(full, folder, last);
-    if (last.empty()) return std::nullopt;
+    if (last.empty()) {
+        fail(kErrorFileNotFound);
+        return std::nullopt;
+    }
     std::string realFolder = literalPath(folder);
     if (!isDirectory(realFolder)) realFolder = resolve(folder);
-    if (realFolder.empty() || !isDirectory(realFolder) || fails("list", folder)) return std::nullopt;
+    if (realFolder.empty() || !isDirectory(realFolder)) {
+        fail(kErrorPathNotFound);
+        return std::nullopt;
+    }
+    if (injected(FileOperation::ListDirectory, folder) || fails("list", folder)) return std::nullopt;
     std::vector<DirectoryEntry> found;
     auto consider = [&](std::wstring name, bool directory) {
         bool matches = hasWildcards(last) ? wildcardMatch(last, name) : sameNoCase(last, name);
@@ -349,105 +495,141 @@ std::optional<std::vector<DirectoryEntry>> HostFileSystem::listDirectory(const s
         consider(L"..", true);
     }
     for (auto& entry : entriesIn(realFolder)) consider(std::move(entry.name), entry.isDirectory);
-    if (found.empty()) return std::nullopt;  // FindFirstFileW fails on no match
+    if (found.empty()) {  // FindFirstFileW fails on no match
+        fail(kErrorFileNotFound);
+        return std::nullopt;
+    }
     return found;
 }
 
 bool HostFileSystem::firstEntryExists(const std::wstring& pattern) {
+    // A question, not an operation: its answer leaves the last error.
+    const std::uint32_t before = lastError_;
     // A plain name that is there letter for letter is found without a listing.
     const std::wstring full = fullPath(pattern);
     std::wstring folder, last;
     splitLast(full, folder, last);
-    if (!last.empty() && !hasWildcards(last) && last != L"." && last != L".." && !fails("list", folder) &&
-        exists(literalPath(full)))
-        return true;
-    return listDirectory(pattern).has_value();
+    bool found = !last.empty() && !hasWildcards(last) && last != L"." && last != L".." &&
+                 injectedFailures_.empty() && !fails("list", folder) && exists(literalPath(full));
+    if (!found) found = listDirectory(pattern).has_value();
+    lastError_ = before;
+    return found;
 }
 
 std::uint32_t HostFileSystem::createDirectory(const std::wstring& path) {
     std::wstring full = fullPath(path);
     if (full.size() > 3 && full.back() == L'\\') full.pop_back();
     std::string real = resolve(full);
-    if (real.empty()) return kErrorPathNotFound;
-    if (isDriveRoot(full)) return kErrorAlreadyExists;
-    if (fails("mkdir", full)) return kErrorAccessDenied;
-    if (exists(real)) return kErrorAlreadyExists;
-    std::string parent = real.substr(0, real.rfind('/'));
-    if (!isDirectory(parent)) return kErrorPathNotFound;
-    if (::mkdir(real.c_str(), 0755) != 0) return errno == EEXIST ? kErrorAlreadyExists : kErrorAccessDenied;
-    return kErrorSuccess;
+    const bool made = retried(HoldTarget::New, &real, [&] {
+        if (real.empty()) return fail(kErrorPathNotFound);
+        if (isDriveRoot(full)) return fail(kErrorAlreadyExists);
+        if (injected(FileOperation::CreateDirectory, full) || fails("mkdir", full)) return false;
+        if (exists(real)) return fail(kErrorAlreadyExists);
+        if (!isDirectory(parentOf(real))) return fail(kErrorPathNotFound);
+        return ::mkdir(real.c_str(), 0755) == 0 || failFromErrno(errno, real);
+    });
+    return made ? kErrorSuccess : lastError_;
 }
 
 std::optional<FileVersion> HostFileSystem::productVersion(const std::wstring& path) {
+    // A question, not an operation: its answer leaves the last error.
+    const std::uint32_t before = lastError_;
     auto image = readFile(path);
+    lastError_ = before;
     if (!image) return std::nullopt;
     return readPeProductVersion(*image);
 }
 
 std::optional<std::string> HostFileSystem::readFile(const std::wstring& path) {
-    if (fails("read", path)) return std::nullopt;
-    // The name as written first; only when that is not there, without case.
-    int fd = -1;
-    std::string literal = literalPath(path);
-    if (!literal.empty()) fd = ::open(literal.c_str(), O_RDONLY);
-    if (fd < 0) {
-        std::string real = resolve(path);
-        if (real.empty()) return std::nullopt;
-        fd = ::open(real.c_str(), O_RDONLY);
-        if (fd < 0) return std::nullopt;
-    }
-    struct stat st {};
-    std::string bytes;
-    if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) {
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        for (ssize_t n; done < bytes.size() && (n = ::read(fd, bytes.data() + done, bytes.size() - done)) > 0;)
-            done += static_cast<std::size_t>(n);
-        bytes.resize(done);
-        ::close(fd);
-        return bytes;
-    }
-    ::close(fd);
-    return std::nullopt;
+    std::optional<std::string> content;
+    std::string real;
+    retried(HoldTarget::Existing, &real, [&] {
+        if (injected(FileOperation::ReadFile, path) || fails("read", path)) return false;
+        // The name as written first; only when that is not there, without case.
+        std::string bytes;
+        real = literalPath(path);
+        int error = real.empty() ? ENOENT : readReal(real, bytes);
+        if (error == ENOENT || error == ENOTDIR) {
+            real = resolve(path);
+            if (real.empty()) return fail(kErrorPathNotFound);
+            error = readReal(real, bytes);
+        }
+        if (error != 0) return failFromErrno(error, real);
+        content = std::move(bytes);
+        return true;
+    });
+    return content;
 }
 
 bool HostFileSystem::writeFile(const std::wstring& path, const std::string& bytes) {
-    std::string real = resolve(path);
-    if (real.empty() || isDirectory(real) || fails("write", path)) return false;
-    return writeAll(real, bytes);
+    const std::string real = resolve(path);
+    return retried(HoldTarget::NewWhenAbsent, &real, [&] {
+        if (real.empty()) return fail(kErrorPathNotFound);
+        if (isDirectory(real)) return fail(kErrorAccessDenied);
+        if (injected(FileOperation::WriteFile, path) || fails("write", path) || held(real)) return false;
+        const int error = writeAll(real, bytes);
+        return error == 0 || failFromErrno(error, real);
+    });
 }
 
 bool HostFileSystem::writeFileUnflushed(const std::wstring& path, const std::string& bytes) {
     std::string real = resolve(path);
-    if (real.empty() || isDirectory(real) || fails("write", path)) return false;
-    return writeAll(real, bytes, false);
+    if (real.empty()) return fail(kErrorPathNotFound);
+    if (isDirectory(real)) return fail(kErrorAccessDenied);
+    if (fails("write", path)) return false;
+    const int error = writeAll(real, bytes, false);
+    return error == 0 || failFromErrno(error, real);
 }
 
 bool HostFileSystem::copyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) {
-    std::string realTo = resolve(to);
-    if (realTo.empty() || (failIfExists && exists(realTo)) || isDirectory(realTo)) return false;
-    if (fails("copy", to)) return false;
-    auto bytes = readFile(from);
-    if (!bytes || !writeAll(realTo, *bytes, false)) return false;
-    // CopyFileW copies the attributes, the read-only one included.
-    if (isReadOnly(from)) setReadOnly(to, true);
-    return true;
+    const std::string realTo = resolve(to);
+    return retried(HoldTarget::NewWhenAbsent, &realTo, [&] {
+        if (realTo.empty()) return fail(kErrorPathNotFound);
+        if (injected(FileOperation::CopyFile, from, &to)) return false;
+        if (failIfExists && exists(realTo)) return fail(kErrorFileExists);
+        if (isDirectory(realTo)) return fail(kErrorAccessDenied);
+        if (fails("copy", to) || fails("read", from)) return false;
+        const std::string realFrom = resolve(from);
+        if (realFrom.empty()) return fail(kErrorPathNotFound);
+        std::string bytes;
+        int error = readReal(realFrom, bytes);
+        if (error != 0) return failFromErrno(error, realFrom);
+        error = writeAll(realTo, bytes, false);
+        if (error != 0) return failFromErrno(error, realTo);
+        // CopyFileW copies the attributes, the read-only one included.
+        if (realState(realFrom) == TargetState::ReadOnly) {
+            struct stat st {};
+            if (::stat(realTo.c_str(), &st) == 0) ::chmod(realTo.c_str(), st.st_mode & 07777 & ~0222);
+        }
+        return true;
+    });
 }
 
 bool HostFileSystem::replaceFile(const std::wstring& replacement, const std::wstring& target) {
-    std::string from = resolve(replacement), to = resolve(target);
-    if (from.empty() || to.empty() || isDirectory(from) || isDirectory(to)) return false;
-    if (fails("replace", target)) return false;
-    // A file without write permission stands for Windows' read-only attribute.
-    struct stat st {};
-    if (::stat(to.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) return false;
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    const std::string from = resolve(replacement), to = resolve(target);
+    return retried(HoldTarget::Existing, &to, [&] {
+        if (from.empty() || to.empty()) return fail(kErrorPathNotFound);
+        if (isDirectory(from) || isDirectory(to)) return fail(kErrorAccessDenied);
+        if (injected(FileOperation::ReplaceFile, target, &replacement) || fails("replace", target)) return false;
+        // A file without write permission stands for Windows' read-only attribute.
+        if (realState(to) == TargetState::ReadOnly) return fail(kErrorAccessDenied);
+        if (held(to) || held(from)) return false;
+        return std::rename(from.c_str(), to.c_str()) == 0 || failFromErrno(errno, from);
+    });
 }
 
 bool HostFileSystem::deleteFile(const std::wstring& path) {
-    std::string real = resolve(path);
-    if (real.empty() || !exists(real) || isDirectory(real) || fails("delete", path)) return false;
-    return ::unlink(real.c_str()) == 0;
+    const std::string real = resolve(path);
+    return retried(HoldTarget::Existing, &real, [&] {
+        if (real.empty()) return fail(kErrorPathNotFound);
+        if (!exists(real)) return failFromErrno(ENOENT, real);
+        if (isDirectory(real)) return fail(kErrorAccessDenied);
+        if (injected(FileOperation::DeleteFile, path) || fails("delete", path)) return false;
+        // DeleteFileW refuses a read-only file.
+        if (realState(real) == TargetState::ReadOnly) return fail(kErrorAccessDenied);
+        if (held(real)) return false;
+        return ::unlink(real.c_str()) == 0 || failFromErrno(errno, real);
+    });
 }
 
 }  // namespace swaplin::host

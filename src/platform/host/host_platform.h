@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hold_retry.h"
 #include "platform/platform.h"
 
 namespace swaplin::host {
@@ -26,8 +27,30 @@ bool wildcardMatch(const std::wstring& pattern, const std::wstring& name);
 // the bytes are no PE file or carry no fixed version record.
 std::optional<FileVersion> readPeProductVersion(const std::string& image);
 
+// The file operations a test can make fail (HostFileSystem::failNext).
+enum class FileOperation {
+    ListDirectory,
+    CreateDirectory,
+    ReadFile,
+    WriteFile,
+    CopyFile,
+    ReplaceFile,
+    DeleteFile,
+    CreateTemporaryFile,
+    MoveFileNoReplace,
+    FlushFile,
+    CreateHardLink,
+    SetReadOnly,
+    MoveFolderNoReplace,
+    RemoveFolder,
+};
+
 class HostFileSystem final : public FileSystem {
 public:
+    HostFileSystem() = default;
+    HostFileSystem(const HostFileSystem&) = delete;
+    HostFileSystem& operator=(const HostFileSystem&) = delete;
+
     // Maps a drive letter ('C') onto a real directory.
     void mapDrive(wchar_t letter, const std::string& hostDirectory);
     void setWindowsDirectory(const std::wstring& path) { windowsDirectory_ = path; }
@@ -45,15 +68,56 @@ public:
     std::string literalPath(const std::wstring& windowsPath);
 
     // Fault injection: when set and it answers true for (operation, path),
-    // that operation fails as the system call would. Operations: "read",
+    // that operation is refused, with access denied, as the system call
+    // would refuse it. Operations: "list" (given the folder), "read",
     // "write", "copy", "replace", "delete", "mkdir", "temp" (given the
-    // folder), "move" (given the new name), "flush", "attributes", "link" (given
-    // the new name; a volume without hard links), "rmdir".
+    // folder), "move" (given the new name), "flush", "attributes", "link"
+    // (given the new name; a volume without hard links, which answers
+    // ERROR_INVALID_FUNCTION), "rmdir". Like a real refusal it is asked
+    // again by each attempt of the wait for a hold.
     std::function<bool(const std::string& operation, const std::wstring& path)> failWhen;
+
+    // ---- failures with a chosen code, and files held by another program ----
+    //
+    // Every file operation waits for a short hold as the win32 layer does
+    // (platform/hold_retry.h), but its pauses do not really wait: they move
+    // clockMilliseconds, which only they (and a test) move.
+
+    static constexpr unsigned kEveryTime = ~0u;
+
+    // The next `times` attempts of `operation` fail with `code` (kEveryTime:
+    // all of them), before they touch anything. With `pathEnd`, only the
+    // attempts one of whose paths ends with it (letters without case) count.
+    // An attempt is one try of the wait for a hold: three attempts failing
+    // with kErrorSharingViolation make an operation succeed on its fourth,
+    // after the pauses 0, 10 and 20 ms. The rules are asked in the order
+    // they were given; the first that matches answers.
+    void failNext(FileOperation operation, unsigned times, std::uint32_t code, const std::wstring& pathEnd = {});
+
+    // Another program holds the file open as a virus scanner does: for
+    // reading, letting others read and write it but not delete or rename
+    // it. While the hold lasts, replacing the file (whether it is the
+    // replacement or the target), moving it, deleting it, writing it (which
+    // opens it without sharing) and removing it (a folder) fail with
+    // kErrorSharingViolation; reading it, flushing it, linking it, copying
+    // onto it and its attributes work, as they do under Wine. The hold ends
+    // `milliseconds` after this call on clockMilliseconds, or once it has
+    // refused `refusals` attempts, whichever comes first.
+    void holdFile(const std::wstring& path, std::uint32_t milliseconds, unsigned refusals = kEveryTime);
+    // Ends every hold and forgets every failNext.
+    void releaseHolds();
+
+    // The clock of the holds, in milliseconds.
+    std::uint64_t clockMilliseconds = 0;
+    // What the waits for holds paused in all, in milliseconds.
+    std::uint64_t pausedMilliseconds = 0;
+    // Runs after each pause of a wait for a hold, given its length.
+    std::function<void(std::uint32_t milliseconds)> onPause;
 
     // The write of the profile-file operations, which do not flush.
     bool writeFileUnflushed(const std::wstring& path, const std::string& bytes);
 
+    std::uint32_t lastError() override { return lastError_; }
     std::wstring fullPath(const std::wstring& path) override;
     bool firstEntryExists(const std::wstring& pattern) override;
     std::optional<std::vector<DirectoryEntry>> listDirectory(const std::wstring& pattern) override;
@@ -75,15 +139,71 @@ public:
     bool removeFolder(const std::wstring& path) override;
 
 private:
+    // The pauses of the wait for a hold: the clock moves, nothing waits.
+    class ClockPauses final : public HoldPauses {
+    public:
+        explicit ClockPauses(HostFileSystem& files) : files_(files) {}
+        void pause(std::uint32_t milliseconds) override;
+
+    private:
+        HostFileSystem& files_;
+    };
+    struct InjectedFailure {
+        FileOperation operation;
+        unsigned times;
+        std::uint32_t code;
+        std::wstring pathEnd;
+    };
+    struct SharingHold {
+        std::string realPath;
+        std::uint64_t until;  // on clockMilliseconds
+        unsigned refusals;
+    };
+
     // The real folder mapped to the drive of a full path; empty when unmapped.
     const std::string& driveFolder(const std::wstring& full) const;
-    bool fails(const char* operation, const std::wstring& path) {
-        return failWhen && failWhen(operation, path);
+    // Whether failWhen refuses the operation; it then sets access denied.
+    bool fails(const char* operation, const std::wstring& path);
+    // Whether a failNext rule fails this attempt; it then sets the rule's code.
+    bool injected(FileOperation operation, const std::wstring& path, const std::wstring* otherPath = nullptr) {
+        return !injectedFailures_.empty() && injectedSlow(operation, path, otherPath);
     }
+    bool injectedSlow(FileOperation operation, const std::wstring& path, const std::wstring* otherPath);
+    // Whether a hold refuses this attempt on the real path; it then sets a
+    // sharing violation.
+    bool held(const std::string& realPath) { return !holds_.empty() && heldSlow(realPath); }
+    bool heldSlow(const std::string& realPath);
+    // Keeps the code of a failed attempt; false.
+    bool fail(std::uint32_t code) {
+        lastError_ = code;
+        return false;
+    }
+    // Keeps the code the system's errno stands for; false. A name that is
+    // not there is a missing path where the folder of `realPath` is missing too.
+    bool failFromErrno(int error, const std::string& realPath);
+    // One operation: `attempt` run again while it meets a hold. Access
+    // denied is final where `statePath` (a real path) is read-only or,
+    // unless the operation works on a `folder`, a folder; moves give no
+    // path, as the attribute does not stop them.
+    template <class Attempt>
+    bool retried(HoldTarget target, const std::string* statePath, Attempt&& attempt, bool folder = false) {
+        return retryWhileHeld(pauses_, lastError_, target, attempt, [statePath, folder] {
+            return statePath ? realState(*statePath, folder) : TargetState::Present;
+        });
+    }
+    // A real file as the wait for a hold sees it: a file without any write
+    // permission stands for the read-only attribute.
+    static TargetState realState(const std::string& realPath, bool folder = false);
+    // The content of a real file, or the errno of the failure.
+    int readReal(const std::string& real, std::string& bytes);
 
     std::map<wchar_t, std::string> drives_;
     std::wstring windowsDirectory_ = L"C:\\windows";
     std::wstring currentDirectory_ = L"C:\\";
+    std::uint32_t lastError_ = kErrorSuccess;
+    ClockPauses pauses_{*this};
+    std::vector<InjectedFailure> injectedFailures_;
+    std::vector<SharingHold> holds_;
 };
 
 class HostProfileFiles final : public ProfileFiles {
@@ -149,6 +269,9 @@ public:
     std::optional<std::wstring> environmentVariable(const std::wstring& name) override;
     void sleepMilliseconds(std::uint32_t milliseconds) override;
     std::int64_t currentTimeSeconds() override { return clockSeconds; }
+    // Windows' own English texts of the codes the program meets; empty for
+    // any other code.
+    std::wstring systemMessage(std::uint32_t code) override;
 
 private:
     HostFileSystem& files_;

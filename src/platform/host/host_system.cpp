@@ -27,6 +27,45 @@ std::optional<std::wstring> HostProcess::environmentVariable(const std::wstring&
     return std::nullopt;
 }
 
+std::wstring HostProcess::systemMessage(std::uint32_t code) {
+    // Windows' English texts, as FormatMessageW gives them without the line
+    // break they end with.
+    static const struct {
+        std::uint32_t code;
+        const wchar_t* text;
+    } messages[] = {
+        {kErrorSuccess, L"The operation completed successfully."},
+        {kErrorInvalidFunction, L"Incorrect function."},
+        {kErrorFileNotFound, L"The system cannot find the file specified."},
+        {kErrorPathNotFound, L"The system cannot find the path specified."},
+        {kErrorTooManyOpenFiles, L"The system cannot open the file."},
+        {kErrorAccessDenied, L"Access is denied."},
+        {kErrorNotEnoughMemory, L"Not enough memory resources are available to process this command."},
+        {kErrorNotSameDevice, L"The system cannot move the file to a different disk drive."},
+        {kErrorWriteProtect, L"The media is write protected."},
+        {29, L"The system cannot write to the specified device."},
+        {30, L"The system cannot read from the specified device."},
+        {kErrorGeneralFailure, L"A device attached to the system is not functioning."},
+        {kErrorSharingViolation, L"The process cannot access the file because it is being used by another process."},
+        {kErrorLockViolation,
+         L"The process cannot access the file because another process has locked a portion of the file."},
+        {39, L"The disk is full."},
+        {50, L"The request is not supported."},
+        {kErrorFileExists, L"The file exists."},
+        {kErrorInvalidParameter, L"The parameter is incorrect."},
+        {kErrorDiskFull, L"There is not enough space on the disk."},
+        {kErrorInvalidName, L"The filename, directory name, or volume label syntax is incorrect."},
+        {kErrorDirectoryNotEmpty, L"The directory is not empty."},
+        {kErrorAlreadyExists, L"Cannot create a file when that file already exists."},
+        {kErrorFilenameTooLong, L"The filename or extension is too long."},
+        {kErrorDirectoryInvalid, L"The directory name is invalid."},
+        {kErrorIoDevice, L"The request could not be performed because of an I/O device error."},
+    };
+    for (const auto& message : messages)
+        if (message.code == code) return message.text;
+    return std::wstring();
+}
+
 void HostProcess::sleepMilliseconds(std::uint32_t milliseconds) {
     sleptMilliseconds += milliseconds;
     clockSeconds += milliseconds / 1000;

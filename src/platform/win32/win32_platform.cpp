@@ -14,6 +14,46 @@ bool runningUnderWine() {
 
 // ---- files ----
 
+void SleepPauses::pause(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
+
+namespace {
+
+// A target as the wait for a hold sees it; `folder` when the operation
+// works on a folder.
+TargetState stateOf(const std::wstring& path, bool folder = false) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return TargetState::Absent;
+    if (attributes & FILE_ATTRIBUTE_READONLY) return TargetState::ReadOnly;
+    if (!folder && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return TargetState::Folder;
+    return TargetState::Present;
+}
+
+// Whether another program has the file open without letting others delete
+// or rename it: the question a rename over it answers with access denied.
+bool heldAgainstRenaming(const std::wstring& path) {
+    HANDLE file = ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(file);
+        return false;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+}  // namespace
+
+bool Win32FileSystem::failed() {
+    lastError_ = ::GetLastError();
+    return false;
+}
+
+template <class Attempt>
+bool Win32FileSystem::retried(HoldTarget target, const std::wstring* statePath, Attempt&& attempt, bool folder) {
+    return retryWhileHeld(pauses_, lastError_, target, attempt, [statePath, folder] {
+        return statePath ? stateOf(*statePath, folder) : TargetState::Present;
+    });
+}
+
 std::wstring Win32FileSystem::fullPath(const std::wstring& path) {
     DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (size == 0) return path;
@@ -31,7 +71,10 @@ bool Win32FileSystem::firstEntryExists(const std::wstring& pattern) {
 std::optional<std::vector<DirectoryEntry>> Win32FileSystem::listDirectory(const std::wstring& pattern) {
     WIN32_FIND_DATAW data;
     FindHandle find(::FindFirstFileW(pattern.c_str(), &data));
-    if (!find.valid()) return std::nullopt;
+    if (!find.valid()) {
+        failed();
+        return std::nullopt;
+    }
     std::vector<DirectoryEntry> entries;
     do {
         entries.push_back({data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
@@ -40,7 +83,10 @@ std::optional<std::vector<DirectoryEntry>> Win32FileSystem::listDirectory(const 
 }
 
 std::uint32_t Win32FileSystem::createDirectory(const std::wstring& path) {
-    return ::CreateDirectoryW(path.c_str(), nullptr) ? kErrorSuccess : ::GetLastError();
+    const bool made = retried(HoldTarget::New, &path, [&] {
+        return ::CreateDirectoryW(path.c_str(), nullptr) != 0 || failed();
+    });
+    return made ? kErrorSuccess : lastError_;
 }
 
 std::optional<FileVersion> Win32FileSystem::productVersion(const std::wstring& path) {
@@ -58,47 +104,74 @@ std::optional<FileVersion> Win32FileSystem::productVersion(const std::wstring& p
 }
 
 std::optional<std::string> Win32FileSystem::readFile(const std::wstring& path) {
-    FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return std::nullopt;
-    std::string bytes;
-    char buffer[65536];
-    DWORD read = 0;
-    while (::ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
-    return bytes;
+    std::optional<std::string> content;
+    retried(HoldTarget::Existing, &path, [&] {
+        FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.valid()) return failed();
+        std::string bytes;
+        char buffer[65536];
+        for (;;) {
+            DWORD read = 0;
+            // A part locked by another program fails the read (a lock violation).
+            if (!::ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) return failed();
+            if (read == 0) break;
+            bytes.append(buffer, read);
+        }
+        content = std::move(bytes);
+        return true;
+    });
+    return content;
 }
 
 bool Win32FileSystem::writeFile(const std::wstring& path, const std::string& bytes) {
-    FileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr));
-    if (!file.valid()) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD written = 0;
-        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-        if (!::WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
-        done += written;
-    }
-    return ::FlushFileBuffers(file.get()) != 0;
+    return retried(HoldTarget::NewWhenAbsent, &path, [&] {
+        FileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                      nullptr));
+        if (!file.valid()) return failed();
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            DWORD written = 0;
+            DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+            if (!::WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr)) return failed();
+            if (written == 0) {
+                ::SetLastError(ERROR_WRITE_FAULT);
+                return failed();
+            }
+            done += written;
+        }
+        return ::FlushFileBuffers(file.get()) != 0 || failed();
+    });
 }
 
 bool Win32FileSystem::copyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) {
-    return ::CopyFileW(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE) != 0;
+    return retried(HoldTarget::NewWhenAbsent, &to, [&] {
+        return ::CopyFileW(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE) != 0 || failed();
+    });
 }
 
 bool Win32FileSystem::replaceFile(const std::wstring& replacement, const std::wstring& target) {
-    // Windows refuses to replace a read-only file; Wine lets root do it, so
-    // the attribute is honoured here explicitly.
-    DWORD attributes = ::GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        ::SetLastError(ERROR_ACCESS_DENIED);
+    return retried(HoldTarget::Existing, &target, [&] {
+        // Windows refuses to replace a read-only file; Wine lets root do it,
+        // so the attribute is honoured here explicitly.
+        DWORD attributes = ::GetFileAttributesW(target.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+            ::SetLastError(ERROR_ACCESS_DENIED);
+            return failed();
+        }
+        if (::MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        failed();
+        // A rename over a file that another program holds says access
+        // denied; the reason given is the hold.
+        if (lastError_ == ERROR_ACCESS_DENIED && heldAgainstRenaming(target)) lastError_ = ERROR_SHARING_VIOLATION;
         return false;
-    }
-    return ::MoveFileExW(replacement.c_str(), target.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    });
 }
 
-bool Win32FileSystem::deleteFile(const std::wstring& path) { return ::DeleteFileW(path.c_str()) != 0; }
+bool Win32FileSystem::deleteFile(const std::wstring& path) {
+    return retried(HoldTarget::Existing, &path, [&] { return ::DeleteFileW(path.c_str()) != 0 || failed(); });
+}
 
 std::wstring Win32FileSystem::windowsDirectory() {
     wchar_t buffer[MAX_PATH + 1];
@@ -109,41 +182,55 @@ std::wstring Win32FileSystem::windowsDirectory() {
 std::optional<std::wstring> Win32FileSystem::createTemporaryFile(const std::wstring& folder,
                                                                  const std::wstring& prefix) {
     wchar_t buffer[MAX_PATH + 1];
-    if (::GetTempFileNameW(folder.c_str(), prefix.c_str(), 0, buffer) == 0) return std::nullopt;
+    const bool made = retried(HoldTarget::New, &folder, [&] {
+        return ::GetTempFileNameW(folder.c_str(), prefix.c_str(), 0, buffer) != 0 || failed();
+    });
+    if (!made) return std::nullopt;
     return std::wstring(buffer);
 }
 
 bool Win32FileSystem::moveFileNoReplace(const std::wstring& from, const std::wstring& to) {
-    return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    return retried(HoldTarget::Existing, nullptr, [&] {
+        return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0 || failed();
+    });
 }
 
 bool Win32FileSystem::flushFile(const std::wstring& path) {
-    FileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file.valid() && ::FlushFileBuffers(file.get()) != 0;
+    return retried(HoldTarget::Existing, &path, [&] {
+        FileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.valid()) return failed();
+        return ::FlushFileBuffers(file.get()) != 0 || failed();
+    });
 }
 
 bool Win32FileSystem::createHardLink(const std::wstring& existing, const std::wstring& newName) {
-    return ::CreateHardLinkW(newName.c_str(), existing.c_str(), nullptr) != 0;
+    return retried(HoldTarget::Existing, &existing, [&] {
+        return ::CreateHardLinkW(newName.c_str(), existing.c_str(), nullptr) != 0 || failed();
+    });
 }
 
-bool Win32FileSystem::isReadOnly(const std::wstring& path) {
-    DWORD attributes = ::GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-}
+bool Win32FileSystem::isReadOnly(const std::wstring& path) { return stateOf(path) == TargetState::ReadOnly; }
 
 bool Win32FileSystem::setReadOnly(const std::wstring& path, bool readOnly) {
-    DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    attributes = readOnly ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~FILE_ATTRIBUTE_READONLY);
-    return ::SetFileAttributesW(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL) != 0;
+    return retried(HoldTarget::Existing, nullptr, [&] {
+        DWORD attributes = ::GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return failed();
+        attributes = readOnly ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~FILE_ATTRIBUTE_READONLY);
+        return ::SetFileAttributesW(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL) != 0 || failed();
+    });
 }
 
 bool Win32FileSystem::moveFolderNoReplace(const std::wstring& from, const std::wstring& to) {
-    return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    return retried(HoldTarget::Existing, nullptr, [&] {
+        return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0 || failed();
+    });
 }
 
-bool Win32FileSystem::removeFolder(const std::wstring& path) { return ::RemoveDirectoryW(path.c_str()) != 0; }
+bool Win32FileSystem::removeFolder(const std::wstring& path) {
+    return retried(
+        HoldTarget::Existing, &path, [&] { return ::RemoveDirectoryW(path.c_str()) != 0 || failed(); }, true);
+}
 
 // ---- profile files ----
 
@@ -245,6 +332,19 @@ std::optional<std::wstring> Win32Process::environmentVariable(const std::wstring
 void Win32Process::sleepMilliseconds(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
 std::int64_t Win32Process::currentTimeSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::wstring Win32Process::systemMessage(std::uint32_t code) {
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code, 0,
+        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    if (length == 0 || !text) return std::wstring();
+    std::wstring message(text, length);
+    ::LocalFree(text);
+    const std::size_t end = message.find_last_not_of(L" \t\r\n");
+    message.erase(end == std::wstring::npos ? 0 : end + 1);
+    return message;
+}
 
 // ---- desktop ----
 

@@ -1,13 +1,22 @@
 // The platform on Windows: each operation is the Win32 call it is named
-// after, with a conversion and nothing else.
+// after, with a conversion, and the file operations with the wait for a
+// short hold (platform/hold_retry.h).
 #pragma once
 
+#include "platform/hold_retry.h"
 #include "platform/platform.h"
 
 namespace swaplin::win32 {
 
+// The pauses of the wait for a hold: Sleep.
+class SleepPauses final : public HoldPauses {
+public:
+    void pause(std::uint32_t milliseconds) override;
+};
+
 class Win32FileSystem final : public FileSystem {
 public:
+    std::uint32_t lastError() override { return lastError_; }
     std::wstring fullPath(const std::wstring& path) override;
     bool firstEntryExists(const std::wstring& pattern) override;
     std::optional<std::vector<DirectoryEntry>> listDirectory(const std::wstring& pattern) override;
@@ -27,6 +36,19 @@ public:
     bool setReadOnly(const std::wstring& path, bool readOnly) override;
     bool moveFolderNoReplace(const std::wstring& from, const std::wstring& to) override;
     bool removeFolder(const std::wstring& path) override;
+
+private:
+    // Keeps the system's code of a failed attempt; false.
+    bool failed();
+    // One operation: `attempt` run again while it meets a hold. Access
+    // denied is final where `statePath` is read-only or, unless the
+    // operation works on a `folder`, a folder; moves give no path, as the
+    // attribute does not stop them.
+    template <class Attempt>
+    bool retried(HoldTarget target, const std::wstring* statePath, Attempt&& attempt, bool folder = false);
+
+    std::uint32_t lastError_ = kErrorSuccess;
+    SleepPauses pauses_;
 };
 
 class Win32ProfileFiles final : public ProfileFiles {
@@ -57,6 +79,7 @@ public:
     std::optional<std::wstring> environmentVariable(const std::wstring& name) override;
     void sleepMilliseconds(std::uint32_t milliseconds) override;
     std::int64_t currentTimeSeconds() override;
+    std::wstring systemMessage(std::uint32_t code) override;
 };
 
 class Win32Desktop final : public Desktop {
