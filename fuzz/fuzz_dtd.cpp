@@ -51,6 +51,8 @@ struct DecidedFiles final : FileSystem {
     bool moveFileNoReplace(const std::wstring&, const std::wstring&) override { return false; }
     bool flushFile(const std::wstring&) override { return false; }
     bool createHardLink(const std::wstring&, const std::wstring&) override { return false; }
+    bool openToRename(const std::wstring&) override { return false; }
+    std::uint32_t lastError() override { return kErrorAccessDenied; }
     bool isReadOnly(const std::wstring&) override { return false; }
     bool setReadOnly(const std::wstring&, bool) override { return false; }
     std::wstring windowsDirectory() override { return L"C:\\windows"; }

@@ -133,6 +133,14 @@ public:
     // taken or the volume has no hard links.
     virtual bool createHardLink(const std::wstring& existing, const std::wstring& newName) = 0;
 
+    // CreateFileW for DELETE access with every share mode, closed at once:
+    // fails with a sharing violation while another program holds the file
+    // against being renamed or deleted (a hold covers every name of the
+    // file, its hard links too), after waiting for a short hold as the
+    // others do. A swap asks it before it makes a name it could not take
+    // back while the hold lasts.
+    virtual bool openToRename(const std::wstring& path) = 0;
+
     // GetFileAttributesW / SetFileAttributesW: the read-only attribute of a
     // file. Setting it keeps every other attribute.
     virtual bool isReadOnly(const std::wstring& path) = 0;

@@ -297,7 +297,11 @@ void HostFileSystem::failNext(FileOperation operation, unsigned times, std::uint
 
 void HostFileSystem::holdFile(const std::wstring& path, std::uint32_t milliseconds, unsigned refusals) {
     const std::string real = resolve(path);
-    if (!real.empty() && refusals > 0) holds_.push_back({real, clockMilliseconds + milliseconds, refusals});
+    if (real.empty() || refusals == 0) return;
+    struct stat held {};
+    const bool known = ::stat(real.c_str(), &held) == 0;
+    holds_.push_back({real, known ? static_cast<std::uint64_t>(held.st_dev) : 0,
+                      known ? static_cast<std::uint64_t>(held.st_ino) : 0, clockMilliseconds + milliseconds, refusals});
 }
 
 void HostFileSystem::releaseHolds() {
@@ -331,8 +335,12 @@ bool HostFileSystem::heldSlow(const std::string& realPath) {
                                     return hold.refusals == 0 || hold.until <= clockMilliseconds;
                                 }),
                  holds_.end());
+    struct stat asked {};
+    const bool known = ::stat(realPath.c_str(), &asked) == 0;
     for (SharingHold& hold : holds_) {
-        if (hold.realPath != realPath) continue;
+        const bool sameFile = hold.inode != 0 && known && static_cast<std::uint64_t>(asked.st_dev) == hold.device &&
+                              static_cast<std::uint64_t>(asked.st_ino) == hold.inode;
+        if (hold.realPath != realPath && !sameFile) continue;
         if (hold.refusals != kEveryTime) --hold.refusals;
         lastError_ = kErrorSharingViolation;
         return true;

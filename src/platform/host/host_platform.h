@@ -133,6 +133,7 @@ public:
     bool moveFileNoReplace(const std::wstring& from, const std::wstring& to) override;
     bool flushFile(const std::wstring& path) override;
     bool createHardLink(const std::wstring& existing, const std::wstring& newName) override;
+    bool openToRename(const std::wstring& path) override;
     bool isReadOnly(const std::wstring& path) override;
     bool setReadOnly(const std::wstring& path, bool readOnly) override;
     bool moveFolderNoReplace(const std::wstring& from, const std::wstring& to) override;
@@ -156,6 +157,8 @@ private:
     };
     struct SharingHold {
         std::string realPath;
+        // The file held, whatever its name: a hold covers its hard links too.
+        std::uint64_t device = 0, inode = 0;
         std::uint64_t until;  // on clockMilliseconds
         unsigned refusals;
     };

@@ -98,6 +98,16 @@ bool HostFileSystem::createHardLink(const std::wstring& existing, const std::wst
     });
 }
 
+bool HostFileSystem::openToRename(const std::wstring& path) {
+    const std::string real = resolve(path);
+    return retried(HoldTarget::Existing, &real, [&] {
+        if (real.empty()) return fail(kErrorPathNotFound);
+        struct stat st {};
+        if (::stat(real.c_str(), &st) != 0) return failFromErrno(errno, real);
+        return !held(real);
+    });
+}
+
 bool HostFileSystem::isReadOnly(const std::wstring& path) {
     return realState(resolve(path)) == TargetState::ReadOnly;
 }

@@ -210,6 +210,14 @@ bool Win32FileSystem::createHardLink(const std::wstring& existing, const std::ws
     });
 }
 
+bool Win32FileSystem::openToRename(const std::wstring& path) {
+    return retried(HoldTarget::Existing, &path, [&] {
+        FileHandle file(::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        return file.get() != INVALID_HANDLE_VALUE || failed();
+    });
+}
+
 bool Win32FileSystem::isReadOnly(const std::wstring& path) { return stateOf(path) == TargetState::ReadOnly; }
 
 bool Win32FileSystem::setReadOnly(const std::wstring& path, bool readOnly) {

@@ -32,6 +32,7 @@ public:
     bool moveFileNoReplace(const std::wstring& from, const std::wstring& to) override;
     bool flushFile(const std::wstring& path) override;
     bool createHardLink(const std::wstring& existing, const std::wstring& newName) override;
+    bool openToRename(const std::wstring& path) override;
     bool isReadOnly(const std::wstring& path) override;
     bool setReadOnly(const std::wstring& path, bool readOnly) override;
     bool moveFolderNoReplace(const std::wstring& from, const std::wstring& to) override;
