@@ -28,9 +28,11 @@ ChildEnd runChild(const std::function<void()>& work, std::optional<std::chrono::
         ::kill(child, SIGKILL);
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    pid_t waited;
+    do waited = ::waitpid(child, &status, 0);
+    while (waited < 0 && errno == EINTR);
     ChildEnd end;
+    if (waited != child) return end;  // no status to tell: neither killed nor exited
     end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
     return end;
