@@ -24,6 +24,14 @@ constexpr FailureBox kFailureBoxes[] = {
     {ExitCode::InstallRefused, kErrorTitle, MessageBoxIcon::Information, false},
 };
 
+// The failure's text, then the system's own words for its error, as the
+// system gives them, where it has any.
+std::wstring boxText(Platform& platform, const Failure& failure) {
+    if (failure.systemError == 0) return failure.message;
+    const std::wstring reason = platform.process.systemMessage(failure.systemError);
+    return reason.empty() ? failure.message : failure.message + L"\n\n" + reason;
+}
+
 }  // namespace
 
 Failure notWrittenFailure(const std::wstring& file, std::uint32_t systemError) {
@@ -33,7 +41,7 @@ Failure notWrittenFailure(const std::wstring& file, std::uint32_t systemError) {
 void showFailure(Platform& platform, const Failure& failure) {
     for (const FailureBox& box : kFailureBoxes) {
         if (box.exitCode != failure.exitCode) continue;
-        platform.desktop.messageBox(failure.message, box.title, MessageBoxButtons::Ok, box.icon);
+        platform.desktop.messageBox(boxText(platform, failure), box.title, MessageBoxButtons::Ok, box.icon);
         if (box.thenWebPage) platform.desktop.shellOpen(webPageAddress(), L"", L"");
         return;
     }

@@ -57,8 +57,9 @@ private:
 // NotWritten.
 Failure notWrittenFailure(const std::wstring& file, std::uint32_t systemError = 0);
 
-// Shows the failure's box, titled and marked as its exit code has it. A run
-// that is too old for its settings file is then sent to the web page.
+// Shows the failure's box, titled and marked as its exit code has it: its
+// text, and after it the system's message for its error code, if any. A
+// run that is too old for its settings file is then sent to the web page.
 void showFailure(Platform& platform, const Failure& failure);
 
 // Shows the failure and makes its code the run's exit code, unless an

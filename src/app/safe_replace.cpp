@@ -22,6 +22,9 @@ bool isTemporaryName(const std::wstring& name) {
     return true;
 }
 
+// The code of the step that just failed.
+WriteResult failedStep(FileSystem& files) { return WriteResult::failed(files.lastError()); }
+
 // A second name of `holder` beside `target`, under a temporary name taken
 // as every temporary file's is and freed for the link; none where the volume
 // has no hard links.
@@ -42,24 +45,33 @@ void clearLeftovers(FileSystem& files, const std::wstring& folder) {
         if (!entry.isDirectory && isTemporaryName(entry.name)) files.deleteFile(folder + L"\\" + entry.name);
 }
 
-std::optional<std::wstring> writeTemporaryBeside(FileSystem& files, const std::wstring& target,
-                                                 const std::string& bytes) {
-    auto temporary = files.createTemporaryFile(folderOf(target), kTemporaryPrefix);
-    if (!temporary) return std::nullopt;
+WriteResult writeTemporaryBeside(FileSystem& files, const std::wstring& target, const std::string& bytes,
+                                 std::wstring& temporary) {
+    auto created = files.createTemporaryFile(folderOf(target), kTemporaryPrefix);
+    if (!created) return failedStep(files);
+    temporary = *created;
     // Read back: a copy that is not whole on disk must never get a name.
-    if (files.writeFile(*temporary, bytes) && files.readFile(*temporary) == bytes) return temporary;
-    files.deleteFile(*temporary);
-    return std::nullopt;
+    WriteResult result = WriteResult::done();
+    if (!files.writeFile(temporary, bytes)) {
+        result = failedStep(files);
+    } else if (auto back = files.readFile(temporary); !back || *back != bytes) {
+        result = back ? WriteResult::failed(0) : failedStep(files);
+    }
+    if (!result) files.deleteFile(temporary);
+    return result;
 }
 
-bool placeFile(FileSystem& files, const std::wstring& target, const std::string& bytes, Placement how,
-               const std::wstring& holder) {
-    if (how == Placement::KeepExisting && fileExists(files, target)) return false;
+WriteResult placeFile(FileSystem& files, const std::wstring& target, const std::string& bytes, Placement how,
+                      const std::wstring& holder) {
+    if (how == Placement::KeepExisting && fileExists(files, target)) return WriteResult::failed(kErrorFileExists);
     if (how == Placement::LinkOwnFile) {
+        // Held by another program, the holder could be neither backed up
+        // by a link nor replaced afterwards: the write fails before any name is made.
+        if (!files.isReadOnly(holder) && !files.openToRename(holder)) return failedStep(files);
         const auto link = files.isReadOnly(holder) ? std::nullopt : linkBeside(files, target, holder);
         if (link) {
             if (files.isReadOnly(target)) files.setReadOnly(target, false);
-            const bool placed = files.replaceFile(*link, target);
+            const WriteResult placed = files.replaceFile(*link, target) ? WriteResult::done() : failedStep(files);
             // Where the target was a name of the holder already, the swap
             // leaves both names; the temporary one goes either way.
             files.deleteFile(*link);
@@ -67,38 +79,42 @@ bool placeFile(FileSystem& files, const std::wstring& target, const std::string&
         }
         how = Placement::ReplaceOwnFile;
     }
-    auto temporary = writeTemporaryBeside(files, target, bytes);
-    if (!temporary) return false;
+    std::wstring temporary;
+    if (WriteResult written = writeTemporaryBeside(files, target, bytes, temporary); !written) return written;
     bool placed = false;
     switch (how) {
         case Placement::KeepExisting:
-            placed = files.moveFileNoReplace(*temporary, target);
+            placed = files.moveFileNoReplace(temporary, target);
             break;
         case Placement::ReplaceOwnFile:
         case Placement::LinkOwnFile:
             // A backup made from a read-only file by an earlier copy carried
             // the attribute along; it is still the program's own file.
             if (files.isReadOnly(target)) files.setReadOnly(target, false);
-            placed = files.replaceFile(*temporary, target);
+            placed = files.replaceFile(temporary, target);
             break;
         case Placement::Replace:
-            placed = files.replaceFile(*temporary, target);
+            placed = files.replaceFile(temporary, target);
             break;
     }
-    if (!placed) files.deleteFile(*temporary);
-    return placed;
+    if (placed) return WriteResult::done();
+    const WriteResult failed = failedStep(files);
+    files.deleteFile(temporary);
+    return failed;
 }
 
-bool replaceWithBackup(FileSystem& files, const std::wstring& target, const std::string& current,
-                       const std::string& replacement) {
+WriteResult replaceWithBackup(FileSystem& files, const std::wstring& target, const std::string& current,
+                              const std::string& replacement) {
     const std::wstring backup = target + L".bak";
-    if (!placeFile(files, backup, current, Placement::LinkOwnFile, target)) return false;
-    if (placeFile(files, target, replacement, Placement::Replace)) return true;
+    if (WriteResult backedUp = placeFile(files, backup, current, Placement::LinkOwnFile, target); !backedUp)
+        return backedUp;
+    const WriteResult replaced = placeFile(files, target, replacement, Placement::Replace);
+    if (replaced) return replaced;
     // The file stayed, and the backup may be a second name of it: it gets
     // bytes of its own, so that what later happens to the file (a change in
     // place, its read-only attribute) does not happen to the backup too.
-    placeFile(files, backup, current, Placement::ReplaceOwnFile);
-    return false;
+    (void)placeFile(files, backup, current, Placement::ReplaceOwnFile);
+    return replaced;
 }
 
 }  // namespace swaplin

@@ -262,7 +262,8 @@ std::wstring clientDtdPath(const AppState& state) {
 
 namespace {
 
-bool replaceClientDtd(FileSystem& files, const AppState& state, const SelectedPacks& packs, const std::wstring& dtd) {
+WriteResult replaceClientDtd(FileSystem& files, const AppState& state, const SelectedPacks& packs,
+                             const std::wstring& dtd) {
     const std::wstring restore = dtd + L".SWrestore";
     clearLeftovers(files, folderOf(dtd));
 
@@ -270,15 +271,18 @@ bool replaceClientDtd(FileSystem& files, const AppState& state, const SelectedPa
     if (!current) {
         // A DTD that is there but cannot be read is left alone. A missing
         // one is rebuilt from the backup an earlier run made, if any.
-        if (fileExists(files, dtd)) return false;
+        const WriteResult unreadable = WriteResult::failed(files.lastError());
+        if (fileExists(files, dtd)) return unreadable;
         const std::optional<std::string> earlier = files.readFile(dtd + L".bak");
-        return earlier && placeFile(files, dtd, rebuildClientDtd(files, state, packs, *earlier), Placement::Replace);
+        if (!earlier) return unreadable;
+        return placeFile(files, dtd, rebuildClientDtd(files, state, packs, *earlier), Placement::Replace);
     }
     // The restore copy is made once, complete before it has its name, and
     // never replaced; without it (or a trustworthy backup) nothing changes.
-    if (!fileExists(files, restore) && !placeFile(files, restore, *current, Placement::KeepExisting) &&
-        !fileExists(files, restore))
-        return false;
+    if (!fileExists(files, restore)) {
+        const WriteResult copied = placeFile(files, restore, *current, Placement::KeepExisting);
+        if (!copied && !fileExists(files, restore)) return copied;
+    }
     return replaceWithBackup(files, dtd, *current, rebuildClientDtd(files, state, packs, *current));
 }
 
@@ -286,7 +290,8 @@ bool replaceClientDtd(FileSystem& files, const AppState& state, const SelectedPa
 
 Status rewriteClientDtd(Platform& platform, const AppState& state, const SelectedPacks& packs) {
     const std::wstring dtd = clientDtdPath(state);
-    if (!replaceClientDtd(platform.files, state, packs, dtd)) return notWrittenFailure(dtd);
+    if (WriteResult written = replaceClientDtd(platform.files, state, packs, dtd); !written)
+        return notWrittenFailure(dtd, written.systemError());
     return {};
 }
 

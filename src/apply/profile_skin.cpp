@@ -16,25 +16,33 @@ std::wstring skinValue(const std::wstring& skinPath) {
     return isSkinArchiveName(skinPath) ? skinPath : skinPath + L'\\';
 }
 
-bool replaceProfileSkin(FileSystem& files, ProfileFiles& profiles, const std::wstring& profilePath,
-                        const std::wstring& settings, const std::wstring& value) {
+// The steps of the write, each a system call but the comparisons; the
+// first that fails ends it.
+WriteResult replaceProfileSkin(FileSystem& files, ProfileFiles& profiles, const std::wstring& profilePath,
+                               const std::wstring& settings, const std::wstring& value) {
     clearLeftovers(files, profilePath);
     const std::optional<std::string> current = files.readFile(settings);
-    if (!current && fileExists(files, settings)) return false;  // there, but unreadable
+    // There, but unreadable.
+    if (!current && fileExists(files, settings)) return WriteResult::failed(files.lastError());
     auto copy = files.createTemporaryFile(profilePath, kTemporaryPrefix);
-    if (!copy) return false;
+    if (!copy) return WriteResult::failed(files.lastError());
+    auto step = [&files](bool done) { return done ? WriteResult::done() : WriteResult::failed(files.lastError()); };
     // The copy is flushed once, at the end, with the system's write in it;
     // it must hold the whole file before that write.
-    bool good = !current || (files.copyFile(settings, *copy, false) &&
-                             (!files.isReadOnly(*copy) || files.setReadOnly(*copy, false)) &&
-                             files.readFile(*copy) == current);
+    WriteResult result = WriteResult::done();
+    if (current) {
+        result = step(files.copyFile(settings, *copy, false));
+        if (result && files.isReadOnly(*copy)) result = step(files.setReadOnly(*copy, false));
+        if (result && files.readFile(*copy) != current) result = WriteResult::failed(0);
+    }
     // The value read back must be exactly the value written: a character the
     // file's encoding cannot hold comes back as "?" and names no skin.
-    good = good && profiles.writeString(*copy, L"General", L"skin", value) &&
-           readIniTextWhole(profiles, *copy, L"General", L"skin", L"") == value && files.flushFile(*copy) &&
-           files.replaceFile(*copy, settings);
-    if (!good) files.deleteFile(*copy);
-    return good;
+    if (result) result = profiles.writeString(*copy, L"General", L"skin", value) ? WriteResult::done() : WriteResult::failed(0);
+    if (result && readIniTextWhole(profiles, *copy, L"General", L"skin", L"") != value) result = WriteResult::failed(0);
+    if (result) result = step(files.flushFile(*copy));
+    if (result) result = step(files.replaceFile(*copy, settings));
+    if (!result) files.deleteFile(*copy);
+    return result;
 }
 
 }  // namespace
@@ -45,8 +53,8 @@ Status writeProfileSkin(FileSystem& files, ProfileFiles& profiles, const std::op
     // root of the drive; without a skin there is nothing to write.
     if (!profilePath || profilePath->empty() || !skinPath) return {};
     const std::wstring settings = *profilePath + L"\\trillian.ini";
-    if (!replaceProfileSkin(files, profiles, *profilePath, settings, skinValue(*skinPath)))
-        return notWrittenFailure(settings);
+    if (WriteResult written = replaceProfileSkin(files, profiles, *profilePath, settings, skinValue(*skinPath)); !written)
+        return notWrittenFailure(settings, written.systemError());
     return {};
 }
 

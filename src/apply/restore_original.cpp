@@ -13,21 +13,23 @@ Status restoreOriginalDtd(FileSystem& files, const std::wstring& dtd) {
     const std::wstring restore = dtd + L".SWrestore";
     const std::optional<std::string> original = files.readFile(restore);
     if (!original) {
-        if (fileExists(files, restore)) return notWrittenFailure(dtd);
+        if (fileExists(files, restore)) return notWrittenFailure(dtd, files.lastError());
         return Failure{ExitCode::NothingToRestore, fillFormat(kNothingToRestoreFormat, {dtd})};
     }
     const std::optional<std::string> current = files.readFile(dtd);
     if (!current) {
         // A DTD that is there but cannot be read is left alone; a missing
         // one simply gets the original bytes.
-        if (fileExists(files, dtd) || !placeFile(files, dtd, *original, Placement::Replace))
-            return notWrittenFailure(dtd);
+        if (fileExists(files, dtd)) return notWrittenFailure(dtd, files.lastError());
+        if (WriteResult placed = placeFile(files, dtd, *original, Placement::Replace); !placed)
+            return notWrittenFailure(dtd, placed.systemError());
         return {};
     }
     // Already the original: writing it again would only replace the backup
     // of the last switch, which is the way back from this restore.
     if (*current == *original) return {};
-    if (!replaceWithBackup(files, dtd, *current, *original)) return notWrittenFailure(dtd);
+    if (WriteResult replaced = replaceWithBackup(files, dtd, *current, *original); !replaced)
+        return notWrittenFailure(dtd, replaced.systemError());
     return {};
 }
 

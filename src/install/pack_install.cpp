@@ -183,10 +183,16 @@ Expected<PackKind> decideKind(const std::wstring& line2, std::optional<PackKind>
     return *row;
 }
 
-// Unpacks the pack's entries into the folder and reads every file back.
-// `notWritten` is the failure of a file the folder did not take.
+Failure notWritten(const std::wstring& destination, std::uint32_t systemError) {
+    Failure failure = refused(fillFormat(L"It could not be written into %s; nothing was left there.", {destination}));
+    failure.systemError = systemError;
+    return failure;
+}
+
+// Unpacks the pack's entries into the folder and reads every file back;
+// fails as not written into `destination` where a file did not land.
 Status unpackInto(FileSystem& files, const std::string& archive, const PackInArchive& pack, const std::wstring& folder,
-                  const Failure& notWritten) {
+                  const std::wstring& destination) {
     for (std::size_t i = 0; i < pack.entries.size(); ++i) {
         const ArchiveEntry& entry = *pack.entries[i];
         const std::wstring path = folder + L"\\" + pack.names[i];
@@ -194,13 +200,14 @@ Status unpackInto(FileSystem& files, const std::string& archive, const PackInArc
         if (entry.isFolder) continue;
         const UnpackedEntry unpacked = unpackEntry(archive, entry);
         if (unpacked.fault != ArchiveFault::None) return refused(fillFormat(L"It is damaged (\"%s\").", {unpacked.detail}));
-        if (!files.writeFile(path, unpacked.bytes)) return notWritten;
+        if (!files.writeFile(path, unpacked.bytes)) return notWritten(destination, files.lastError());
     }
     for (std::size_t i = 0; i < pack.entries.size(); ++i) {
         const ArchiveEntry& entry = *pack.entries[i];
         if (entry.isFolder) continue;
         auto written = files.readFile(folder + L"\\" + pack.names[i]);
-        if (!written || written->size() != entry.size || crc32Of(*written) != entry.crc) return notWritten;
+        if (!written) return notWritten(destination, files.lastError());
+        if (written->size() != entry.size || crc32Of(*written) != entry.crc) return notWritten(destination, 0);
     }
     return {};
 }
@@ -247,9 +254,6 @@ void moveBack(FileSystem& files, const Placing& placing, const std::wstring& asi
     else files.moveFileNoReplace(aside, to);
 }
 
-Failure notWritten(const std::wstring& destination) {
-    return refused(fillFormat(L"It could not be written into %s; nothing was left there.", {destination}));
-}
 
 using InstallResult = Expected<std::optional<InstalledPack>>;
 
@@ -266,11 +270,12 @@ InstallResult installSkinArchive(Platform& platform, const std::wstring& trillia
     createDirectoryChain(files, placing.destination);
     clearLeftovers(files, placing.destination);
     std::optional<std::wstring> aside;
-    if (placing.replace && !(aside = moveAside(files, placing))) return notWritten(placing.destination);
+    if (placing.replace && !(aside = moveAside(files, placing)))
+        return notWritten(placing.destination, files.lastError());
     const std::wstring target = placing.destination + L"\\" + placing.name;
-    if (!placeFile(files, target, bytes, Placement::KeepExisting)) {
+    if (WriteResult placed = placeFile(files, target, bytes, Placement::KeepExisting); !placed) {
         if (aside) moveBack(files, placing, *aside);
-        return notWritten(placing.destination);
+        return notWritten(placing.destination, placed.systemError());
     }
     return std::optional<InstalledPack>(
         InstalledPack{PackKind::Skin, target, skinArchiveDisplayName(placing.name), aside.has_value()});
@@ -307,35 +312,38 @@ InstallResult installZippedPack(Platform& platform, const std::wstring& trillian
     createDirectoryChain(files, placing.destination);
     clearInstallLeftovers(files, placing.destination);
     auto folder = makeInstallFolder(files, placing.destination);
-    if (!folder) return notWritten(placing.destination);
-    if (Status unpacked = unpackInto(files, bytes, *pack, *folder, notWritten(placing.destination)); !unpacked) {
+    if (!folder) return notWritten(placing.destination, files.lastError());
+    if (Status unpacked = unpackInto(files, bytes, *pack, *folder, placing.destination); !unpacked) {
         removeTree(files, *folder);
         return unpacked.failure();
     }
     std::optional<std::wstring> aside;
     const std::wstring target = placing.destination + L"\\" + placing.name;
     if ((placing.replace && !(aside = moveAside(files, placing))) || !files.moveFolderNoReplace(*folder, target)) {
+        const std::uint32_t why = files.lastError();
         if (aside) moveBack(files, placing, *aside);
         removeTree(files, *folder);
-        return notWritten(placing.destination);
+        return notWritten(placing.destination, why);
     }
     return std::optional<InstalledPack>(InstalledPack{*kind, target, lines.displayName, aside.has_value()});
 }
 
 }  // namespace
 
-Failure installRefused(const std::wstring& archive, const std::wstring& why) {
-    return Failure{ExitCode::InstallRefused, fillFormat(kInstallRefusedFormat, {archive, why})};
+Failure installRefused(const std::wstring& archive, const std::wstring& why, std::uint32_t systemError) {
+    return Failure{ExitCode::InstallRefused, fillFormat(kInstallRefusedFormat, {archive, why}), systemError};
 }
 
 Expected<std::optional<InstalledPack>> installPack(Platform& platform, const std::wstring& trillianDir,
                                                    const InstallRequest& request) {
     auto bytes = platform.files.readFile(request.archive);
-    InstallResult result = !bytes ? InstallResult(refused(L"The file cannot be read."))
+    Failure unreadable = refused(L"The file cannot be read.");
+    unreadable.systemError = platform.files.lastError();
+    InstallResult result = !bytes ? InstallResult(unreadable)
                            : isSkinArchiveName(fileNameOf(request.archive))
                                ? installSkinArchive(platform, trillianDir, request, *bytes)
                                : installZippedPack(platform, trillianDir, request, *bytes);
-    if (!result) return installRefused(request.archive, result.failure().message);
+    if (!result) return installRefused(request.archive, result.failure().message, result.failure().systemError);
     return result;
 }
 

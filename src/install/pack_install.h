@@ -43,6 +43,6 @@ Expected<std::optional<InstalledPack>> installPack(Platform& platform, const std
                                                    const InstallRequest& request);
 
 // The failure of an install refused before it began: "Unable to install ...".
-Failure installRefused(const std::wstring& archive, const std::wstring& why);
+Failure installRefused(const std::wstring& archive, const std::wstring& why, std::uint32_t systemError = 0);
 
 }  // namespace swaplin

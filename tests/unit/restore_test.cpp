@@ -73,8 +73,10 @@ const std::wstring kRestoredBox =
 const std::wstring kNothingBox =
     L"Swaplin: Error: Nothing to restore: C:\\Trillian\\stixe\\trillian.dtd.SWrestore does not exist.\n\n"
     L"The Swaplin has not changed this Trillian's packs yet.";
+// Each refusal the cases make is the system's access denied, whose words end the box.
 const std::wstring kNotWrittenBox =
-    L"Swaplin: Error: Unable to write C:\\Trillian\\stixe\\trillian.dtd\n\nThe file was left unchanged.";
+    L"Swaplin: Error: Unable to write C:\\Trillian\\stixe\\trillian.dtd\n\nThe file was left unchanged.\n\n"
+    L"Access is denied.";
 const std::wstring kRestartBox =
     L"The Swaplin: Your changes won't show up until Trillian is restarted\n\nRestart Trillian now?";
 const std::wstring kQuestionBox =

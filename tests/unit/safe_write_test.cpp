@@ -269,7 +269,7 @@ TEST_F(NotWritten, AReadOnlyDtdIsNamedBeforeTheRestartQuestion) {
     run();
     EXPECT_EQ(boxTexts(), (std::vector<std::wstring>{
                               L"Swaplin: Error: Unable to write C:\\Trillian\\stixe\\trillian.dtd\n\n"
-                              L"The file was left unchanged.",
+                              L"The file was left unchanged.\n\nAccess is denied.",
                               L"The Swaplin: Your changes won't show up until Trillian is restarted\n\n"
                               L"Restart Trillian now?"}));
     EXPECT_EQ(host.desktop.messageBoxes[0].icon, MessageBoxIcon::Information);
@@ -284,7 +284,7 @@ TEST_F(NotWritten, AProfileThatCannotBeWrittenIsNamed) {
     run();
     EXPECT_EQ(boxTexts(), (std::vector<std::wstring>{L"Swaplin: Error: Unable to write "
                                                      L"C:\\Trillian\\users\\Alice\\trillian.ini\n\n"
-                                                     L"The file was left unchanged."}));
+                                                     L"The file was left unchanged.\n\nAccess is denied."}));
     EXPECT_EQ(state.exitCode, ExitCode::NotWritten);
 }
 
