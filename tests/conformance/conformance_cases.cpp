@@ -517,6 +517,26 @@ TEST_F(Conformance, AHeldFileRefusesOnlyWhatItsShareModeForbids) {
     EXPECT_LT(conformanceSystem().milliseconds() - start, 1000u) << "waited for what the hold allows";
 }
 
+// A swap asks whether a file can be renamed before it makes a name that it
+// could not take back: a held file cannot, and neither can a hard link of
+// it, which shares the hold.
+TEST_F(Conformance, AHeldFileAndItsLinksCannotBeOpenedToRename) {
+    put(L"free", "free");
+    EXPECT_TRUE(files().openToRename(at(L"free")));
+    EXPECT_FALSE(files().openToRename(at(L"missing")));
+    EXPECT_EQ(files().lastError(), kErrorFileNotFound);
+    put(L"held", "held");
+    ASSERT_TRUE(files().createHardLink(at(L"held"), at(L"second")));
+    conformanceSystem().holdFile(at(L"held"), 5000);
+    const std::uint64_t start = conformanceSystem().milliseconds();
+    EXPECT_FALSE(files().openToRename(at(L"second")));
+    EXPECT_EQ(files().lastError(), kErrorSharingViolation);
+    EXPECT_GE(conformanceSystem().milliseconds() - start, 1500u) << "gave up without waiting";
+    conformanceSystem().endHolds();
+    EXPECT_TRUE(files().openToRename(at(L"second")));
+    EXPECT_EQ(bytesOf(L"second"), "held");
+}
+
 TEST_F(Conformance, ProductVersionOfAPeFile) {
     put(L"client.exe", makePeImage({3, 1, 5, 591}));
     put(L"nofixed.exe", makePeImage({3, 1, 5, 591}, false));
