@@ -264,8 +264,6 @@ namespace {
 
 bool replaceClientDtd(FileSystem& files, const AppState& state, const SelectedPacks& packs, const std::wstring& dtd) {
     const std::wstring restore = dtd + L".SWrestore";
-    clearLeftovers(files, folderOf(dtd));
-
     const std::optional<std::string> current = files.readFile(dtd);
     if (!current) {
         // A DTD that is there but cannot be read is left alone. A missing
@@ -286,6 +284,7 @@ bool replaceClientDtd(FileSystem& files, const AppState& state, const SelectedPa
 
 Status rewriteClientDtd(Platform& platform, const AppState& state, const SelectedPacks& packs) {
     const std::wstring dtd = clientDtdPath(state);
+    clearLeftovers(platform.files, folderOf(dtd), platform.process.currentTimeSeconds());
     if (!replaceClientDtd(platform.files, state, packs, dtd)) return notWrittenFailure(dtd);
     return {};
 }

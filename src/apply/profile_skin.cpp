@@ -16,9 +16,11 @@ std::wstring skinValue(const std::wstring& skinPath) {
     return isSkinArchiveName(skinPath) ? skinPath : skinPath + L'\\';
 }
 
-bool replaceProfileSkin(FileSystem& files, ProfileFiles& profiles, const std::wstring& profilePath,
-                        const std::wstring& settings, const std::wstring& value) {
-    clearLeftovers(files, profilePath);
+bool replaceProfileSkin(Platform& platform, const std::wstring& profilePath, const std::wstring& settings,
+                        const std::wstring& value) {
+    FileSystem& files = platform.files;
+    ProfileFiles& profiles = platform.profiles;
+    clearLeftovers(files, profilePath, platform.process.currentTimeSeconds());
     const std::optional<std::string> current = files.readFile(settings);
     if (!current && fileExists(files, settings)) return false;  // there, but unreadable
     auto copy = files.createTemporaryFile(profilePath, kTemporaryPrefix);
@@ -39,13 +41,13 @@ bool replaceProfileSkin(FileSystem& files, ProfileFiles& profiles, const std::ws
 
 }  // namespace
 
-Status writeProfileSkin(FileSystem& files, ProfileFiles& profiles, const std::optional<std::wstring>& profilePath,
+Status writeProfileSkin(Platform& platform, const std::optional<std::wstring>& profilePath,
                         const std::optional<std::wstring>& skinPath) {
     // Without a profile folder the write would land in a trillian.ini at the
     // root of the drive; without a skin there is nothing to write.
     if (!profilePath || profilePath->empty() || !skinPath) return {};
     const std::wstring settings = *profilePath + L"\\trillian.ini";
-    if (!replaceProfileSkin(files, profiles, *profilePath, settings, skinValue(*skinPath)))
+    if (!replaceProfileSkin(platform, *profilePath, settings, skinValue(*skinPath)))
         return notWrittenFailure(settings);
     return {};
 }
