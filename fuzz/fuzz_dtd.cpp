@@ -55,6 +55,7 @@ struct DecidedFiles final : FileSystem {
     std::uint32_t lastError() override { return kErrorAccessDenied; }
     bool isReadOnly(const std::wstring&) override { return false; }
     bool setReadOnly(const std::wstring&, bool) override { return false; }
+    std::optional<std::int64_t> lastWriteTimeSeconds(const std::wstring&) override { return {}; }
     std::wstring windowsDirectory() override { return L"C:\\windows"; }
     bool moveFolderNoReplace(const std::wstring&, const std::wstring&) override { return false; }
     bool removeFolder(const std::wstring&) override { return false; }

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [section, key] : names) before.push_back(profiles.readString(profileIni, section, key, L"-", 1 << 17).text);
     const std::wstring skin = packFolder(L"C:\\Trillian", PackKind::Skin) + L"\\" + fuzzing::folderName(parts[3], L"Blue");
     const std::optional<std::string> fileBefore = scratch.host.files.readFile(profileIni);
-    if (!writeProfileSkin(scratch.host.files, profiles, profileFolder, skin)) {
+    if (!writeProfileSkin(scratch.platform, profileFolder, skin)) {
         // A write that does not read back as written is not swapped in.
         if (scratch.host.files.readFile(profileIni) != fileBefore) broken("a refused skin write changes nothing");
         return 0;

@@ -38,11 +38,15 @@ std::optional<std::wstring> linkBeside(FileSystem& files, const std::wstring& ta
 
 }  // namespace
 
-void clearLeftovers(FileSystem& files, const std::wstring& folder) {
+void clearLeftovers(FileSystem& files, const std::wstring& folder, std::int64_t now) {
     auto entries = files.listDirectory(folder + L"\\" + kTemporaryPrefix + L"*.tmp");
     if (!entries) return;
-    for (const DirectoryEntry& entry : *entries)
-        if (!entry.isDirectory && isTemporaryName(entry.name)) files.deleteFile(folder + L"\\" + entry.name);
+    for (const DirectoryEntry& entry : *entries) {
+        if (entry.isDirectory || !isTemporaryName(entry.name)) continue;
+        const std::wstring path = folder + L"\\" + entry.name;
+        const std::optional<std::int64_t> written = files.lastWriteTimeSeconds(path);
+        if (written && now - *written > kLeftoverAgeSeconds) files.deleteFile(path);
+    }
 }
 
 WriteResult writeTemporaryBeside(FileSystem& files, const std::wstring& target, const std::string& bytes,

@@ -32,8 +32,17 @@ private:
     std::uint32_t systemError_;
 };
 
-// Removes the temporary files that an interrupted run left in the folder.
-void clearLeftovers(FileSystem& files, const std::wstring& folder);
+// How old a temporary file must be before a later run takes it for the
+// leftover of a killed one: a younger one may be another run's, still being
+// written.
+constexpr std::int64_t kLeftoverAgeSeconds = 60;
+
+// Removes the temporary files that an interrupted run left in the folder:
+// files of exactly the temporary names, last written more than
+// kLeftoverAgeSeconds before `now` (Process::currentTimeSeconds). A file
+// whose time cannot be read stays, and so does one that another program
+// holds open beyond the wait for a short hold.
+void clearLeftovers(FileSystem& files, const std::wstring& folder, std::int64_t now);
 
 // A fresh temporary file beside `target` holding the bytes, flushed and read
 // back whole, its path in `temporary`; when any of it fails nothing is left

@@ -32,7 +32,7 @@ bool dtdCanHoldPack(const std::wstring& packPath, const AppState& state);
 // swapped in. Succeeds when the profile has the skin, or when no write was
 // due (either row without a selection, a profile without a folder); fails
 // with NotWritten when the file was left as it was.
-Status writeProfileSkin(FileSystem& files, ProfileFiles& profiles, const std::optional<std::wstring>& profilePath,
+Status writeProfileSkin(Platform& platform, const std::optional<std::wstring>& profilePath,
                         const std::optional<std::wstring>& skinPath);
 
 // The running client's main window, looked up before anything is written; 0 when it is not running.

@@ -265,8 +265,6 @@ namespace {
 WriteResult replaceClientDtd(FileSystem& files, const AppState& state, const SelectedPacks& packs,
                              const std::wstring& dtd) {
     const std::wstring restore = dtd + L".SWrestore";
-    clearLeftovers(files, folderOf(dtd));
-
     const std::optional<std::string> current = files.readFile(dtd);
     if (!current) {
         // A DTD that is there but cannot be read is left alone. A missing
@@ -290,6 +288,7 @@ WriteResult replaceClientDtd(FileSystem& files, const AppState& state, const Sel
 
 Status rewriteClientDtd(Platform& platform, const AppState& state, const SelectedPacks& packs) {
     const std::wstring dtd = clientDtdPath(state);
+    clearLeftovers(platform.files, folderOf(dtd), platform.process.currentTimeSeconds());
     if (WriteResult written = replaceClientDtd(platform.files, state, packs, dtd); !written)
         return notWrittenFailure(dtd, written.systemError());
     return {};

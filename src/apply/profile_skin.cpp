@@ -18,9 +18,11 @@ std::wstring skinValue(const std::wstring& skinPath) {
 
 // The steps of the write, each a system call but the comparisons; the
 // first that fails ends it.
-WriteResult replaceProfileSkin(FileSystem& files, ProfileFiles& profiles, const std::wstring& profilePath,
-                               const std::wstring& settings, const std::wstring& value) {
-    clearLeftovers(files, profilePath);
+WriteResult replaceProfileSkin(Platform& platform, const std::wstring& profilePath, const std::wstring& settings,
+                               const std::wstring& value) {
+    FileSystem& files = platform.files;
+    ProfileFiles& profiles = platform.profiles;
+    clearLeftovers(files, profilePath, platform.process.currentTimeSeconds());
     const std::optional<std::string> current = files.readFile(settings);
     // There, but unreadable.
     if (!current && fileExists(files, settings)) return WriteResult::failed(files.lastError());
@@ -47,13 +49,13 @@ WriteResult replaceProfileSkin(FileSystem& files, ProfileFiles& profiles, const 
 
 }  // namespace
 
-Status writeProfileSkin(FileSystem& files, ProfileFiles& profiles, const std::optional<std::wstring>& profilePath,
+Status writeProfileSkin(Platform& platform, const std::optional<std::wstring>& profilePath,
                         const std::optional<std::wstring>& skinPath) {
     // Without a profile folder the write would land in a trillian.ini at the
     // root of the drive; without a skin there is nothing to write.
     if (!profilePath || profilePath->empty() || !skinPath) return {};
     const std::wstring settings = *profilePath + L"\\trillian.ini";
-    if (WriteResult written = replaceProfileSkin(files, profiles, *profilePath, settings, skinValue(*skinPath)); !written)
+    if (WriteResult written = replaceProfileSkin(platform, *profilePath, settings, skinValue(*skinPath)); !written)
         return notWrittenFailure(settings, written.systemError());
     return {};
 }

@@ -8,8 +8,9 @@
 
 namespace swaplin {
 
-Status restoreOriginalDtd(FileSystem& files, const std::wstring& dtd) {
-    clearLeftovers(files, folderOf(dtd));
+Status restoreOriginalDtd(Platform& platform, const std::wstring& dtd) {
+    FileSystem& files = platform.files;
+    clearLeftovers(files, folderOf(dtd), platform.process.currentTimeSeconds());
     const std::wstring restore = dtd + L".SWrestore";
     const std::optional<std::string> original = files.readFile(restore);
     if (!original) {

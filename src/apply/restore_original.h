@@ -22,6 +22,6 @@ static_assert(kRestoreMenuItem > 0 && kRestoreMenuItem < 0xF000 && (kRestoreMenu
 // swapped in); the restore copy stays. Fails with NothingToRestore without a
 // restore copy, and with NotWritten when the DTD could not be written; it is
 // then as it was.
-Status restoreOriginalDtd(FileSystem& files, const std::wstring& dtd);
+Status restoreOriginalDtd(Platform& platform, const std::wstring& dtd);
 
 }  // namespace swaplin

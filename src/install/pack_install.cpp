@@ -268,7 +268,7 @@ InstallResult installSkinArchive(Platform& platform, const std::wstring& trillia
     if (!goOn) return goOn.failure();
     if (!*goOn) return std::optional<InstalledPack>();
     createDirectoryChain(files, placing.destination);
-    clearLeftovers(files, placing.destination);
+    clearLeftovers(files, placing.destination, platform.process.currentTimeSeconds());
     std::optional<std::wstring> aside;
     if (placing.replace && !(aside = moveAside(files, placing)))
         return notWritten(placing.destination, files.lastError());

@@ -67,7 +67,8 @@ public:
     // operation that answered false, none or an error code. Only failing
     // operations set it; one that succeeds, also after waiting for a hold,
     // leaves it as it was, and so do the questions fullPath,
-    // firstEntryExists, productVersion, isReadOnly and windowsDirectory.
+    // firstEntryExists, productVersion, isReadOnly, lastWriteTimeSeconds and
+    // windowsDirectory.
     virtual std::uint32_t lastError() = 0;
 
     // GetFullPathNameW: the path made absolute against the current
@@ -145,6 +146,11 @@ public:
     // file. Setting it keeps every other attribute.
     virtual bool isReadOnly(const std::wstring& path) = 0;
     virtual bool setReadOnly(const std::wstring& path, bool readOnly) = 0;
+
+    // GetFileAttributesExW: when the file or folder was last written
+    // (ftLastWriteTime), in seconds since 1970 as Process::currentTimeSeconds
+    // counts them; none when it cannot be looked at.
+    virtual std::optional<std::int64_t> lastWriteTimeSeconds(const std::wstring& path) = 0;
 
     // GetWindowsDirectoryW: where bare profile-file names live.
     virtual std::wstring windowsDirectory() = 0;

@@ -146,7 +146,7 @@ void MainController::restoreOriginal() {
     // Looked up before anything is written, as for OK.
     const WindowRef clientWindow = findClientWindow(platform_.desktop);
     const std::wstring dtd = clientDtdPath(state_);
-    if (!passes(restoreOriginalDtd(platform_.files, dtd))) return;
+    if (!passes(restoreOriginalDtd(platform_, dtd))) return;
     if (state_.silent == 0)
         platform_.desktop.messageBox(fillFormat(kRestoredFormat, {dtd}), kRestoredTitle, MessageBoxButtons::Ok,
                                      MessageBoxIcon::Information);

@@ -239,6 +239,21 @@ TEST_F(Conformance, TemporaryFilesGetNamesNothingElseHas) {
     EXPECT_FALSE(files().createTemporaryFile(at(L"missing"), L"SWt"));
 }
 
+// The age of a leftover temporary file: its last write time on the clock
+// of the process.
+TEST_F(Conformance, LastWriteTimeCountsAsTheClockDoes) {
+    const std::int64_t before = system().process.currentTimeSeconds();
+    put(L"written", "bytes");
+    const std::optional<std::int64_t> written = files().lastWriteTimeSeconds(at(L"written"));
+    const std::int64_t after = system().process.currentTimeSeconds();
+    ASSERT_TRUE(written.has_value());
+    // Some volumes keep times to two seconds only (FAT).
+    EXPECT_GE(*written, before - 2);
+    EXPECT_LE(*written, after + 2);
+    EXPECT_FALSE(files().lastWriteTimeSeconds(at(L"missing")));
+    EXPECT_FALSE(files().lastWriteTimeSeconds(at(L"missing\\written")));
+}
+
 TEST_F(Conformance, MoveWithoutReplaceGivesOnlyAFreeName) {
     put(L"new", "new");
     put(L"taken", "taken");

@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <ctime>
+
 #include "conformance/conformance.h"
 #include "platform/host/host_platform.h"
 
@@ -23,6 +25,9 @@ public:
 
     Platform& platform() override { return platform_; }
     std::wstring makeEmptyFolder() override {
+        // The host's clock stands still but for sleeps: each case starts it
+        // at the real time, so that it agrees with the times of real files.
+        host_.process.clockSeconds = std::time(nullptr);
         std::wstring name = L"C:\\case" + std::to_wstring(++cases_);
         host_.files.createDirectory(name);
         return name;

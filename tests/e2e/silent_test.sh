@@ -96,9 +96,12 @@ check "its backup is not read-only" test -n "$(find "$inst/stixe/trillian.dtd.ba
 chmod u+w "$inst/stixe/trillian.dtd"
 
 # A read-only backup left by an earlier copy, and a temporary file left by a
-# killed run, do not block the next rewrite.
+# killed run, do not block the next rewrite. The leftover goes once it is
+# older than a minute; a younger one may be another run's and stays.
 chmod a-w "$inst/stixe/trillian.dtd.bak"
 printf 'half a DTD' > "$inst/stixe/SWt1234.tmp"
+touch -d '2 minutes ago' "$inst/stixe/SWt1234.tmp"
+printf 'another run is writing' > "$inst/stixe/SWt5678.tmp"
 cp "$inst/stixe/trillian.dtd" "$work/before-bak.dtd"
 run_swaplin "$inst" /silent /emote Yellow
 check "exit code 0 over a read-only backup" test $? -eq 0
@@ -106,7 +109,9 @@ check "the DTD is rewritten over a read-only backup" \
     grep -qF $'\t<!ENTITY Emoticons SYSTEM "../../stixe/plugins/Yellow/main.xml">' <(plain "$inst/stixe/trillian.dtd")
 check "the backup holds the DTD as it was" same_file "$inst/stixe/trillian.dtd.bak" "$work/before-bak.dtd"
 check "the backup is writable again" test -n "$(find "$inst/stixe/trillian.dtd.bak" -perm -u+w)"
-check "the killed run's leftover is gone" no_temporary_files "$inst/stixe"
+check "the killed run's leftover is gone" test ! -e "$inst/stixe/SWt1234.tmp"
+check "a temporary file written a moment ago stays" test -e "$inst/stixe/SWt5678.tmp"
+rm -f "$inst/stixe/SWt5678.tmp"
 
 # A skin whose folder name the profile file's code page cannot hold would
 # come back as "?": the profile is left as it was, and the run says so.

@@ -1,5 +1,6 @@
 #include "support/host_fixture.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -43,6 +44,11 @@ std::string HostFixture::readFile(const std::wstring& windowsPath) {
 void HostFixture::placeRunningProgram(const std::wstring& windowsPath) {
     writeFile(windowsPath, makePeImage({kProgramMajor, kProgramMinor, kProgramThird, kProgramFourth}));
     host.process.modulePathText = host.files.fullPath(windowsPath);
+}
+
+void HostFixture::setAge(const std::wstring& windowsPath, std::int64_t seconds) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(host.process.clockSeconds - seconds), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, realPath(windowsPath).c_str(), times, 0), 0) << "cannot set the file's time";
 }
 
 bool HostFixture::exists(const std::wstring& windowsPath) { return host.files.firstEntryExists(windowsPath); }

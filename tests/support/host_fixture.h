@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "app/app_state.h"
@@ -24,6 +25,9 @@ protected:
     std::string readFile(const std::wstring& windowsPath);
     bool exists(const std::wstring& windowsPath);
     std::string realPath(const std::wstring& windowsPath) { return host.files.resolve(windowsPath); }
+    // Gives a file or folder the last write time `seconds` before the host's
+    // clock (host.process.clockSeconds), on the real file.
+    void setAge(const std::wstring& windowsPath, std::int64_t seconds);
     // An installation at C:\Trillian laid out from fixture lines.
     InstallationBuilder install(const std::string& lines);
     // The running program: an image of this program's own version at the

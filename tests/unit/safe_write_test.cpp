@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "apply/apply_selection.h"
 #include "apply/dtd_rewriter.h"
+#include "apply/restore_original.h"
 #include "app/safe_replace.h"
+#include "install/pack_install.h"
 #include "support/host_fixture.h"
 #include "support/recording_view.h"
 #include "ui/main_controller.h"
@@ -68,14 +72,18 @@ TEST_F(Backups, CopiesOfAReadOnlyDtdAreNotReadOnly) {
 }
 
 TEST_F(Backups, LeftoversOfAnInterruptedRunNeitherBlockNorStay) {
-    // Files and a folder under the names the temporary files get.
+    // Files and a folder under the names the temporary files get, all of
+    // them old enough to go.
     for (unsigned n = 0; n < 0x10000; n += 0x101) {
         wchar_t name[16];
         std::swprintf(name, 16, L"\\SWt%X.tmp", n);
         writeFile(kStixe + name, "half a DTD");
+        setAge(kStixe + name, 120);
     }
     writeFile(kStixe + L"\\SWtools.tmp", "not the program's");
+    setAge(kStixe + L"\\SWtools.tmp", 120);
     makeFolder(kStixe + L"\\SWt1.tmp");
+    setAge(kStixe + L"\\SWt1.tmp", 120);
     makeFolder(kStixe + L"\\trillian.dtd.SWnew");  // the fixed name of earlier versions
     EXPECT_TRUE(rewrite());
     EXPECT_EQ(readFile(kDtd), kSwitched);
@@ -86,6 +94,85 @@ TEST_F(Backups, LeftoversOfAnInterruptedRunNeitherBlockNorStay) {
     EXPECT_EQ((*left)[0].name, L"SWt1.tmp");
     EXPECT_TRUE((*left)[0].isDirectory);
     EXPECT_EQ((*left)[1].name, L"SWtools.tmp");
+}
+
+// A leftover may be the temporary file of another run still writing in the
+// folder: it goes only once it is older than a minute, and only when nobody
+// holds it open longer than the wait for a short hold.
+TEST_F(Backups, ALeftoverGoesWithTheNextSwitchOnceOlderThanAMinute) {
+    const std::function<void(const std::wstring&)> nothing = [](const std::wstring&) {};
+    struct Case {
+        const char* what;
+        const wchar_t* name;
+        bool folder;
+        std::int64_t age;  // seconds before the clock
+        bool goes;
+        std::function<void(const std::wstring& path)> arrange;
+    } cases[] = {
+        {"two minutes old", L"SWt1A.tmp", false, 120, true, nothing},
+        {"a minute and a second old, its name in other cases", L"swt1a.TMP", false, 61, true, nothing},
+        {"a minute old", L"SWt1A.tmp", false, 60, false, nothing},
+        {"ten seconds old", L"SWt1A.tmp", false, 10, false, nothing},
+        {"written later than the clock says it is now", L"SWt1A.tmp", false, -3600, false, nothing},
+        {"a name that goes on after .tmp", L"SWt1A.tmp.txt", false, 120, false, nothing},
+        {"letters that are not hex digits", L"SWtXYZ.tmp", false, 120, false, nothing},
+        {"a folder", L"SWt1.tmp", true, 120, false, nothing},
+        {"a time that cannot be read", L"SWt1A.tmp", false, 120, false,
+         [this](const std::wstring& path) {
+             host.files.failWhen = [path](const std::string& op, const std::wstring& p) {
+                 return op == "attributes" && p == path;
+             };
+         }},
+        {"held open by another program for a moment", L"SWt1A.tmp", false, 120, true,
+         [this](const std::wstring& path) { host.files.holdFile(path, 300); }},
+        {"held open by another program beyond the wait", L"SWt1A.tmp", false, 120, false,
+         [this](const std::wstring& path) { host.files.holdFile(path, 5000); }},
+    };
+    for (const Case& c : cases) {
+        const std::wstring path = kStixe + L"\\" + c.name;
+        if (c.folder) makeFolder(path);
+        else writeFile(path, "half a DTD");
+        setAge(path, c.age);
+        c.arrange(path);
+        writeFile(kDtd, kOriginal);
+        EXPECT_TRUE(rewrite()) << c.what;
+        EXPECT_EQ(readFile(kDtd), kSwitched) << c.what;
+        host.files.failWhen = nullptr;
+        host.files.releaseHolds();
+        EXPECT_EQ(exists(path), !c.goes) << c.what;
+        std::filesystem::remove(realPath(path));
+    }
+}
+
+// Each run that writes in a folder clears it: the switch, the restore, the
+// profile's skin and the install of a zipped skin.
+TEST_F(Backups, EveryWriterClearsTheOldLeftoversOfItsFolder) {
+    writeFile(L"C:\\Downloads\\Blue.tsz", "a zipped skin");
+    struct Case {
+        const char* what;
+        std::wstring folder;
+        std::function<bool()> write;
+    } cases[] = {
+        {"the switch", kStixe, [this] { return rewrite(); }},
+        {"the restore, after the switch", kStixe,
+         [this] { return static_cast<bool>(restoreOriginalDtd(platform, kDtd)); }},
+        {"the profile's skin", L"C:\\users\\A",
+         [this] { return static_cast<bool>(writeProfileSkin(platform, L"C:\\users\\A", L"C:\\T\\skins\\W")); }},
+        {"the install of a zipped skin", L"C:\\Trillian\\skins",
+         [this] {
+             auto installed = installPack(platform, L"C:\\Trillian", {L"C:\\Downloads\\Blue.tsz", std::nullopt, false});
+             return installed && installed->has_value();
+         }},
+    };
+    for (const Case& c : cases) {
+        writeFile(c.folder + L"\\SWtA1.tmp", "old");
+        setAge(c.folder + L"\\SWtA1.tmp", 120);
+        writeFile(c.folder + L"\\SWtB2.tmp", "young");
+        setAge(c.folder + L"\\SWtB2.tmp", 10);
+        EXPECT_TRUE(c.write()) << c.what;
+        EXPECT_FALSE(exists(c.folder + L"\\SWtA1.tmp")) << c.what;
+        EXPECT_TRUE(exists(c.folder + L"\\SWtB2.tmp")) << c.what;
+    }
 }
 
 TEST_F(Backups, TheRestoreCopyIsCompleteOrAbsentAndNeverReplaced) {
@@ -178,7 +265,7 @@ class SkinWrite : public HostFixture {
 protected:
     SkinWrite() { writeFile(ini, kSettings); }
     bool write(const std::wstring& skin) {
-        return static_cast<bool>(writeProfileSkin(host.files, host.profiles, L"C:\\users\\A", skin));
+        return static_cast<bool>(writeProfileSkin(platform, L"C:\\users\\A", skin));
     }
     const std::wstring ini = L"C:\\users\\A\\trillian.ini";
     static constexpr const char* kSettings =
@@ -221,12 +308,12 @@ TEST_F(SkinWrite, AValueThatDoesNotComeBackWholeLeavesTheProfileAlone) {
 
 TEST_F(SkinWrite, NoWriteIsDueWithoutAProfileFolder) {
     host.files.setCurrentDirectoryUnchecked(L"C:\\users");
-    EXPECT_TRUE(writeProfileSkin(host.files, host.profiles, L"", L"C:\\T\\skins\\W"));
+    EXPECT_TRUE(writeProfileSkin(platform, L"", L"C:\\T\\skins\\W"));
     EXPECT_FALSE(exists(L"C:\\trillian.ini"));
     EXPECT_FALSE(exists(L"C:\\users\\trillian.ini"));
     // A profile whose file is missing gets one.
     makeFolder(L"C:\\users\\B");
-    EXPECT_TRUE(writeProfileSkin(host.files, host.profiles, L"C:\\users\\B", L"C:\\T\\skins\\W"));
+    EXPECT_TRUE(writeProfileSkin(platform, L"C:\\users\\B", L"C:\\T\\skins\\W"));
     EXPECT_EQ(readFile(L"C:\\users\\B\\trillian.ini"), "[General]\r\nskin=C:\\T\\skins\\W\\\r\n");
 }
 

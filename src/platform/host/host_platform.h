@@ -74,7 +74,8 @@ public:
     // folder), "move" (given the new name), "flush", "attributes", "link"
     // (given the new name; a volume without hard links, which answers
     // ERROR_INVALID_FUNCTION), "rmdir". Like a real refusal it is asked
-    // again by each attempt of the wait for a hold.
+    // again by each attempt of the wait for a hold. "attributes" also
+    // leaves lastWriteTimeSeconds without an answer.
     std::function<bool(const std::string& operation, const std::wstring& path)> failWhen;
 
     // ---- failures with a chosen code, and files held by another program ----
@@ -136,6 +137,7 @@ public:
     bool openToRename(const std::wstring& path) override;
     bool isReadOnly(const std::wstring& path) override;
     bool setReadOnly(const std::wstring& path, bool readOnly) override;
+    std::optional<std::int64_t> lastWriteTimeSeconds(const std::wstring& path) override;
     bool moveFolderNoReplace(const std::wstring& from, const std::wstring& to) override;
     bool removeFolder(const std::wstring& path) override;
 

@@ -1,7 +1,7 @@
 // The operations of safe replacement on real Linux folders: temporary names
 // that cannot collide, a rename that never replaces, a flush, a second name
-// for a file, and the read-only attribute (a file without any write
-// permission).
+// for a file, the read-only attribute (a file without any write
+// permission), and the time a file was last written.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,6 +123,15 @@ bool HostFileSystem::setReadOnly(const std::wstring& path, bool readOnly) {
         mode = readOnly ? (mode & ~0222) : (mode | 0200);
         return ::chmod(real.c_str(), mode) == 0 || failFromErrno(errno, real);
     });
+}
+
+std::optional<std::int64_t> HostFileSystem::lastWriteTimeSeconds(const std::wstring& path) {
+    // A question, not an operation: a refusal leaves the last error.
+    const std::string real = resolve(path);
+    struct stat st {};
+    if (real.empty() || (failWhen && failWhen("attributes", path)) || ::stat(real.c_str(), &st) != 0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(st.st_mtime);
 }
 
 bool HostFileSystem::moveFolderNoReplace(const std::wstring& from, const std::wstring& to) {

@@ -229,6 +229,15 @@ bool Win32FileSystem::setReadOnly(const std::wstring& path, bool readOnly) {
     });
 }
 
+std::optional<std::int64_t> Win32FileSystem::lastWriteTimeSeconds(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    // 100-ns ticks since 1601; 1970 began 11644473600 seconds later.
+    const std::uint64_t ticks =
+        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return static_cast<std::int64_t>(ticks / 10000000) - 11644473600;
+}
+
 bool Win32FileSystem::moveFolderNoReplace(const std::wstring& from, const std::wstring& to) {
     return retried(HoldTarget::Existing, nullptr, [&] {
         return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0 || failed();

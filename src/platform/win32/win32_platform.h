@@ -35,6 +35,7 @@ public:
     bool openToRename(const std::wstring& path) override;
     bool isReadOnly(const std::wstring& path) override;
     bool setReadOnly(const std::wstring& path, bool readOnly) override;
+    std::optional<std::int64_t> lastWriteTimeSeconds(const std::wstring& path) override;
     bool moveFolderNoReplace(const std::wstring& from, const std::wstring& to) override;
     bool removeFolder(const std::wstring& path) override;
 
