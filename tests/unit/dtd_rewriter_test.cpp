@@ -298,7 +298,7 @@ TEST_F(Rebuild, RowsWithoutAWritablePathKeepTheirLines) {
 class RewriteFiles : public Rebuild {
 protected:
     const std::wstring dtd = L"C:\\Trillian\\stixe\\trillian.dtd";
-    void rewrite() { rewriteClientDtd(platform, state, packs); }
+    void rewrite() { EXPECT_TRUE(rewriteClientDtd(platform, state, packs)); }
 };
 
 TEST_F(RewriteFiles, RestoreCopyOnceAndBackupEveryTime) {
