@@ -32,6 +32,11 @@ protected:
         makeFolder(L"C:\\Work");
         host.files.setCurrentDirectoryUnchecked(L"C:\\Work");
         placeRunningProgram(L"C:\\Work\\swaplin.exe");
+        askForTheSwitch();
+    }
+    // A silent run that switches the Sounds row to Birds and the skin to Bluebird.
+    void askForTheSwitch() {
+        state = AppState{};
         state.selfPath = L"swaplin.exe";
         state.trillianDir = L"C:\\Trillian";
         state.silent = 1;
@@ -98,12 +103,7 @@ TEST_F(HeldSwitch, AShortHoldIsWaitedForAndALastingOneIsReportedWithItsReason) {
         writeFile(kIni, iniBefore);
         host.files.releaseHolds();
         host.desktop.messageBoxes.clear();
-        state = AppState{};
-        state.trillianDir = L"C:\\Trillian";
-        state.silent = 1;
-        state.noUpdate = 1;
-        state.requestedSounds = L"Birds";
-        state.requestedSkin = L"Bluebird";
+        askForTheSwitch();
         host.files.failNext(c.operation, c.times, c.code, c.pathEnd);
         run();
         host.files.releaseHolds();
