@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -64,6 +65,8 @@ std::wstring archiveRefusal(const ArchiveDirectory& directory) {
     }
     return L"";
 }
+
+Failure notEnoughMemory() { return refused(L"There is not enough memory to install it."); }
 
 // An entry that did not unpack to what the archive declares.
 Failure notUnpacked(const UnpackedEntry& unpacked) {
@@ -371,7 +374,13 @@ InstallResult installZippedPack(Platform& platform, const std::wstring& trillian
     clearInstallLeftovers(files, placing.destination);
     auto folder = makeInstallFolder(files, placing.destination);
     if (!folder) return notWritten(placing.destination, files.lastError());
-    if (Status unpacked = unpackInto(files, bytes, *pack, *folder, placing.destination); !unpacked) {
+    Status unpacked = Status{};
+    try {
+        unpacked = unpackInto(files, bytes, *pack, *folder, placing.destination);
+    } catch (const std::bad_alloc&) {
+        unpacked = notEnoughMemory();
+    }
+    if (!unpacked) {
         removeTree(files, *folder);
         return unpacked.failure();
     }
@@ -413,7 +422,14 @@ Failure installRefused(const std::wstring& archive, const std::wstring& why, std
 
 Expected<std::optional<InstalledPack>> installPack(Platform& platform, const std::wstring& trillianDir,
                                                    const InstallRequest& request) {
-    InstallResult result = readAndInstall(platform, trillianDir, request);
+    // The archive's bytes and an entry's are held whole: the memory for them
+    // may be refused.
+    InstallResult result = Failure{};
+    try {
+        result = readAndInstall(platform, trillianDir, request);
+    } catch (const std::bad_alloc&) {
+        result = notEnoughMemory();
+    }
     if (!result) return installRefused(request.archive, result.failure().message, result.failure().systemError);
     return result;
 }

@@ -338,6 +338,22 @@ TEST_F(PackInstall, ALinkInALeftoverIsRemovedWithoutFollowingIt) {
     EXPECT_EQ(readFile(L"C:\\Kept2\\precious.txt"), "keep");
 }
 
+TEST_F(PackInstall, MemoryRefusedIsARefusalThatLeavesNothingBehind) {
+    const std::wstring path =
+        archive(L"a.zip", makeZip({zipFile("Pack/desc.txt", "Pack\nEmoticons\n"), zipFile("Pack/b.txt", "b")}));
+    const auto before = snapshot();
+    // The memory for the archive's bytes, then for an entry's, is refused.
+    for (const char* step : {"read", "write"}) {
+        host.files.failWhen = [step](const std::string& operation, const std::wstring&) -> bool {
+            if (operation == step) throw std::bad_alloc();
+            return false;
+        };
+        EXPECT_EQ(run(path, std::nullopt).refusal, L"There is not enough memory to install it.") << step;
+        host.files.failWhen = nullptr;
+        EXPECT_EQ(snapshot(), before) << step;
+    }
+}
+
 TEST_F(PackInstall, AFailedWriteLeavesNoTemporaryFolder) {
     const std::wstring path =
         archive(L"a.zip", makeZip({zipFile("Pack/desc.txt", "Pack\nEmoticons\n"), zipFile("Pack/b.txt", "b")}));
