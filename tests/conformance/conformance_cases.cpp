@@ -332,11 +332,16 @@ TEST_F(Conformance, FileSizeIsAQuestionAboutFilesOnly) {
     EXPECT_EQ(files().lastError(), before);
 }
 
+// Wine 8 makes no junction or symbolic link through its calls; the
+// end-to-end test tests/e2e/archive_tools_test.sh puts a link into the Wine
+// prefix from Linux instead.
+constexpr char kNoLinks[] = "this system makes no folder links through its calls";
+
 TEST_F(Conformance, AFolderLinkIsListedAsAReparsePointAndRemovedAsALink) {
     ASSERT_EQ(files().createDirectory(at(L"target")), kErrorSuccess);
     put(L"target\\kept.txt", "kept");
     ASSERT_EQ(files().createDirectory(at(L"holder")), kErrorSuccess);
-    ASSERT_TRUE(conformanceSystem().makeFolderLink(at(L"holder\\link"), at(L"target")));
+    if (!conformanceSystem().makeFolderLink(at(L"holder\\link"), at(L"target"))) GTEST_SKIP() << kNoLinks;
     const auto listed = files().listDirectory(at(L"holder\\*"));
     ASSERT_TRUE(listed);
     const auto link = std::find_if(listed->begin(), listed->end(), [](const DirectoryEntry& e) { return e.name == L"link"; });
@@ -360,7 +365,7 @@ TEST_F(Conformance, AnInstallRemovesALinkInALeftoverWithoutFollowingIt) {
     createDirectoryChain(files(), icons + L"\\.SWi1\\half");
     ASSERT_EQ(files().createDirectory(at(L"target")), kErrorSuccess);
     put(L"target\\kept.txt", "kept");
-    ASSERT_TRUE(conformanceSystem().makeFolderLink(icons + L"\\.SWi1\\half\\link", at(L"target")));
+    if (!conformanceSystem().makeFolderLink(icons + L"\\.SWi1\\half\\link", at(L"target"))) GTEST_SKIP() << kNoLinks;
     ASSERT_TRUE(conformanceSystem().makeFolderLink(icons + L"\\.SWi2", at(L"target")));
     put(L"Neon.zip", makeZip({zipFile("desc.txt", "Neon\n")}));
     const auto installed = installPack(system(), folder_, InstallRequest{at(L"Neon.zip"), PackKind::Icons, false});

@@ -96,8 +96,12 @@ public:
     }
     bool underWine() const override { return win32::runningUnderWine(); }
     bool makeFolderLink(const std::wstring& link, const std::wstring& target) override {
-        return makeJunction(link, target) ||
-               ::CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2 /* unprivileged */);
+        // Wine 8 makes neither (its symbolic link call answers true and makes
+        // nothing): only a link that is there counts.
+        if (!makeJunction(link, target))
+            ::CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2 /* unprivileged */);
+        const DWORD attributes = ::GetFileAttributesW(link.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
     }
     void setRegistryString(RegistryRoot root, const std::wstring& key, const std::wstring& valueName,
                            const std::wstring& value, RegistryView view) override {
