@@ -321,7 +321,13 @@ Fault readEndRecord(const std::string& archive, EndRecord& end) {
         read16(archive, *at + kEndDiskEntries) != end.entries)
         return damaged(kSeveralParts);
     if (end.entries > kMostArchiveEntries) return {ArchiveFault::TooLarge, L""};
-    if (end.directoryOffset == kZip64Mark || directorySize == kZip64Mark) return damaged(kNoPlaceOfContents);
+    if (directorySize == kZip64Mark) return damaged(kNoPlaceOfContents);
+    // zip -fz writing to a stream leaves the offset to a Zip64 record it
+    // does not write: the directory then ends where the end record begins.
+    if (end.directoryOffset == kZip64Mark) {
+        if (directorySize > *at) return damaged(kNoPlaceOfContents);
+        end.directoryOffset = *at - directorySize;
+    }
     if (end.directoryOffset + directorySize > *at) return damaged(L"its list of contents lies outside the file");
     end.directoryEnd = end.directoryOffset + directorySize;
     return {};

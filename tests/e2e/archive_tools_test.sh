@@ -10,7 +10,7 @@ make_standard_installation "$inst"
 win=$(winpath "$inst")
 downloads="$work/downloads"
 packs="$work/packs"
-mkdir -p "$downloads" "$packs/dot/img" "$packs/Sixty" "$packs/Brisé"
+mkdir -p "$downloads" "$packs/dot/img" "$packs/Sixty" "$packs/Piped" "$packs/Brisé"
 probe() { wine "$WINDOW_PROBE" "$@" 2>/dev/null | tr -d '\r'; }
 
 printf 'Dotted\r\nEmoticons\r\n' >"$packs/dot/desc.txt"
@@ -18,10 +18,13 @@ printf '<emoticons/>' >"$packs/dot/main.xml"
 printf 'png' >"$packs/dot/img/a.png"
 printf 'Sixty\nsounds in zip64\n' >"$packs/Sixty/desc.txt"
 printf 'RIFF' >"$packs/Sixty/surf.wav"
+printf 'Piped\nInterface from a pipe\n' >"$packs/Piped/desc.txt"
+printf '<interface/>' >"$packs/Piped/main.xml"
 printf 'Bris\xe9\nBroken icons\n' >"$packs/Brisé/desc.txt"
 printf 'png' >"$packs/Brisé/café.png"
 LC_ALL=C.UTF-8 bsdtar -a -cf "$downloads/Dotted.zip" -C "$packs/dot" .
 (cd "$packs" && LC_ALL=C.UTF-8 zip -qr -fz "$downloads/sixty-1.0.zip" Sixty)
+(cd "$packs" && LC_ALL=C.UTF-8 zip -qr -fz - Piped | cat >"$downloads/piped.zip")
 (cd "$packs" && LC_ALL=C.UTF-8 zip -qr "$downloads/brise.zip" "Brisé")
 check "bsdtar wrote names that begin with ./" bash -c "unzip -Z1 '$downloads/Dotted.zip' | grep -qx './desc.txt'"
 check "zip -fz wrote a zip64 end record" \
@@ -50,6 +53,11 @@ run_swaplin "$inst" /silent /noupdate /install "$(winpath "$downloads/sixty-1.0.
 check "zip -fz's zip64 archive installs" test $? -eq 0
 check "the zip64 pack's file is whole" same_file "$inst/stixe/plugins/Sixty/surf.wav" "$packs/Sixty/surf.wav"
 check "the DTD names the zip64 pack" grep -qF '"../../stixe/plugins/Sixty/main.xml"' <(dtd)
+
+run_swaplin "$inst" /silent /noupdate /install "$(winpath "$downloads/piped.zip")" /as interface
+check "zip -fz into a pipe installs" test $? -eq 0
+check "the piped pack's file is whole" same_file "$inst/stixe/interface/Piped/main.xml" "$packs/Piped/main.xml"
+check "the DTD names the piped pack" grep -qF '"../../stixe/interface/Piped/main.xml"' <(dtd)
 
 run_swaplin "$inst" /silent /noupdate /install "$(winpath "$downloads/brise.zip")" /as icons
 check "zip's UTF-8 names from Linux install" test $? -eq 0

@@ -115,6 +115,8 @@ TEST_F(PackInstall, EachFormLandsWhereTheScanListsIt) {
          PackKind::Sounds, L"C:\\Trillian\\stixe\\plugins\\Dotted", L"Dotted", {{L"wav\\a.wav", "RIFF wav"}}},
         {"zip -fz's zip64 records", L"Sixty.zip", readFixtureArchive("Sixty.zip"), PackKind::Icons, PackKind::Icons,
          L"C:\\Trillian\\stixe\\icons\\Sixty", L"Sixty", {{L"i.png", "icon"}}},
+        {"zip -fz into a pipe", L"Piped.zip", readFixtureArchive("Piped.zip"), PackKind::Icons, PackKind::Sounds,
+         L"C:\\Trillian\\stixe\\plugins\\Piped", L"Piped", {{L"a.wav", "RIFF piped"}}},
         {"zip's UTF-8 names on Linux, without the flag", L"unix_utf8.zip", readFixtureArchive("unix_utf8.zip"),
          std::nullopt, PackKind::Emoticons, L"C:\\Trillian\\stixe\\plugins\\Bris\u00e9", L"Bris\u00e9",
          {{L"caf\u00e9.png", "png"}}},

@@ -326,10 +326,18 @@ TEST(ZipArchive, Zip64RecordsAndExtraFields) {
              return b;
          }(),
          ArchiveFault::Damaged, L"the record that says where its list of contents lies is missing"},
-        {"an end record that leaves its offset to a missing zip64 record",
+        {"an end record that leaves its size to a missing zip64 record",
+         [&] {
+             std::string b = makeZip(items);
+             for (int k = 0; k < 4; ++k) b[b.size() - 10 + k] = '\xff';
+             return b;
+         }(),
+         ArchiveFault::Damaged, L"the record that says where its list of contents lies is missing"},
+        {"an offset left to a missing zip64 record and a size beyond the file",
          [&] {
              std::string b = makeZip(items);
              for (int k = 0; k < 4; ++k) b[b.size() - 6 + k] = '\xff';
+             b[b.size() - 8] = '\x7f';  // the directory's size, third byte
              return b;
          }(),
          ArchiveFault::Damaged, L"the record that says where its list of contents lies is missing"},
@@ -339,6 +347,19 @@ TEST(ZipArchive, Zip64RecordsAndExtraFields) {
         EXPECT_EQ(refused.fault, c.fault) << c.what;
         EXPECT_EQ(refused.detail, c.detail) << c.what;
     }
+
+    // zip -fz writing to a stream leaves the directory's offset to a Zip64
+    // record it does not write: the directory ends where the end record begins.
+    std::string streamed = makeZip(items);
+    for (int k = 0; k < 4; ++k) streamed[streamed.size() - 6 + k] = '\xff';
+    const ArchiveDirectory fromStream = readArchiveDirectory(streamed);
+    ASSERT_EQ(fromStream.fault, ArchiveFault::None);
+    EXPECT_EQ(unpacked(streamed, fromStream.entries.at(1)), big);
+    // Where something stands between the directory and the end record, the
+    // directory is not where that says.
+    std::string gap = streamed;
+    gap.insert(gap.size() - 22, "gap!");
+    EXPECT_EQ(readArchiveDirectory(gap).fault, ArchiveFault::Damaged);
 }
 
 TEST(ZipArchive, NamesWithoutTheFlagAreUtf8OnlyFromUnixLikeSystems) {
@@ -391,6 +412,7 @@ TEST(ZipArchive, ArchivesOfTheToolsPeoplePackWith) {
     } cases[] = {
         {"Dotted.zip", {L"wav", L"desc.txt", L"wav\\a.wav"}},
         {"Sixty.zip", {L"Sixty", L"Sixty\\i.png", L"Sixty\\desc.txt"}},
+        {"Piped.zip", {L"Piped", L"Piped\\desc.txt", L"Piped\\a.wav"}},
         {"unix_utf8.zip", {L"Bris\u00e9", L"Bris\u00e9\\desc.txt", L"Bris\u00e9\\caf\u00e9.png"}},
     };
     for (const Case& c : cases) {
