@@ -217,8 +217,6 @@ Failure notWritten(const std::wstring& destination, std::uint32_t systemError) {
     return failure;
 }
 
-// Unpacks the pack's entries into the folder and reads every file back;
-// fails as not written into `destination` where a file did not land.
 // An entry whose name the system took for one already unpacked, which the
 // names' fold did not see (a short 8.3 name, say).
 Failure takenName(const ArchiveEntry& entry) {
@@ -229,8 +227,10 @@ Failure takenName(const ArchiveEntry& entry) {
 // The name-taken answers of CreateDirectoryW and CreateFileW's CREATE_NEW.
 bool nameTaken(std::uint32_t error) { return error == kErrorAlreadyExists || error == kErrorFileExists; }
 
-// Every unpacked file and folder is new in the folder: a name the system
-// takes for one already there refuses the archive at once.
+// Unpacks the pack's entries into the folder and reads every file back;
+// fails as not written into `destination` where a file did not land. Every
+// unpacked file and folder is new in the folder: a name the system takes for
+// one already there refuses the archive at once.
 Status unpackInto(FileSystem& files, const std::string& archive, const PackInArchive& pack, const std::wstring& folder,
                   const std::wstring& destination) {
     std::set<std::wstring> made;  // the folders made so far, folded, inside `folder`
