@@ -287,6 +287,17 @@ TEST(ZipArchive, ADotComponentNamesTheFolderItStandsIn) {
     EXPECT_EQ(readArchiveDirectory(makeZip({zipFile("./", "x")})).fault, ArchiveFault::Damaged);
 }
 
+// The zip64 end records, and the lies a case tells in them.
+Zip64End end64(std::optional<std::uint64_t> entries = {}, std::optional<std::uint64_t> directoryOffset = {},
+               std::optional<std::uint16_t> endRecordEntries = {}) {
+    Zip64End end;
+    end.write = true;
+    end.claimedEntries = entries;
+    end.claimedDirectoryOffset = directoryOffset;
+    end.endRecordEntries = endRecordEntries;
+    return end;
+}
+
 TEST(ZipArchive, Zip64RecordsAndExtraFields) {
     std::string big;
     for (int i = 0; i < 5000; ++i) big += static_cast<char>('a' + i % 5);
@@ -296,7 +307,7 @@ TEST(ZipArchive, Zip64RecordsAndExtraFields) {
     };
     const std::vector<ZipItem> items = {wide(zipFile("p/desc.txt", "P\n")), wide(zipFile("p/big", big, true)),
                                         zipFile("p/narrow", "n")};
-    const std::string archive = makeZip(items, {}, Zip64End{true});
+    const std::string archive = makeZip(items, {}, end64());
     const ArchiveDirectory directory = readArchiveDirectory(archive);
     ASSERT_EQ(directory.fault, ArchiveFault::None) << std::string(directory.detail.begin(), directory.detail.end());
     ASSERT_EQ(directory.entries.size(), 3u);
@@ -312,12 +323,12 @@ TEST(ZipArchive, Zip64RecordsAndExtraFields) {
         ArchiveFault fault;
         std::wstring detail;
     } cases[] = {
-        {"an end record whose count is not the zip64 one", makeZip(items, {}, Zip64End{true, {}, {}, 2}),
+        {"an end record whose count is not the zip64 one", makeZip(items, {}, end64({}, {}, 2)),
          ArchiveFault::Damaged, L"its two records of where its list of contents lies disagree"},
-        {"a zip64 count over the limit", makeZip(items, {}, Zip64End{true, 10001, {}, {}}), ArchiveFault::TooLarge, L""},
-        {"a zip64 count of more entries than there are", makeZip(items, {}, Zip64End{true, 4, {}, {}}),
+        {"a zip64 count over the limit", makeZip(items, {}, end64(10001)), ArchiveFault::TooLarge, L""},
+        {"a zip64 count of more entries than there are", makeZip(items, {}, end64(4)),
          ArchiveFault::Damaged, L"its list of contents is broken"},
-        {"a zip64 directory beyond the file", makeZip(items, {}, Zip64End{true, {}, 1ull << 40, {}}),
+        {"a zip64 directory beyond the file", makeZip(items, {}, end64({}, 1ull << 40)),
          ArchiveFault::Damaged, L"its list of contents lies outside the file"},
         {"a locator that points at no zip64 record",
          [&] {
