@@ -51,6 +51,9 @@ target_compile_definitions(unit_tests PRIVATE SWAPLIN_SOURCE_DIR="${CMAKE_SOURCE
 gtest_discover_tests(unit_tests TEST_PREFIX "unit/"
     PROPERTIES ENVIRONMENT "SWAPLIN_WINDOWS_BUILD=${CMAKE_SOURCE_DIR}/build/windows")
 
+# The name fold's table is what its generator writes from Unicode's data.
+add_test(NAME tools/upper_case_table COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/make_upper_case_table.py --check)
+
 add_executable(conformance_host tests/conformance/conformance_cases.cpp tests/conformance/host_main.cpp)
 target_link_libraries(conformance_host PRIVATE swaplin_test_support)
 gtest_discover_tests(conformance_host TEST_PREFIX "conformance-host/")

@@ -37,7 +37,7 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 add_executable(conformance_win32 tests/conformance/conformance_cases.cpp tests/conformance/win32_main.cpp
-    tests/support/pe_image.cpp)
+    tests/support/pe_image.cpp tests/support/zip_builder.cpp)
 target_include_directories(conformance_win32 PRIVATE tests)
 target_link_libraries(conformance_win32 PRIVATE swaplin_win32 gtest)
 target_link_options(conformance_win32 PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})

@@ -44,6 +44,8 @@ struct DecidedFiles final : FileSystem {
     std::optional<FileVersion> productVersion(const std::wstring&) override { return {}; }
     std::optional<std::string> readFile(const std::wstring&) override { return {}; }
     bool writeFile(const std::wstring&, const std::string&) override { return false; }
+    bool createNewFile(const std::wstring&, const std::string&) override { return false; }
+    std::optional<std::uint64_t> fileSize(const std::wstring&) override { return {}; }
     bool copyFile(const std::wstring&, const std::wstring&, bool) override { return false; }
     bool replaceFile(const std::wstring&, const std::wstring&) override { return false; }
     bool deleteFile(const std::wstring&) override { return false; }

@@ -52,7 +52,7 @@ void checkReader(const std::string& archive, const ArchiveDirectory& directory) 
         if (unpacked.fault == ArchiveFault::None) {
             if (unpacked.bytes.size() != entry.size || crc32Of(unpacked.bytes) != entry.crc)
                 fuzzing::broken("an unpacked entry has its declared size and CRC", L"", entry.name);
-        } else if (unpacked.detail != entry.name || !unpacked.bytes.empty()) {
+        } else if (unpacked.detail != entry.shownName || !unpacked.bytes.empty()) {
             fuzzing::broken("an entry that does not unpack names itself and gives no bytes", L"", entry.name);
         }
     }

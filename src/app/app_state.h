@@ -68,6 +68,7 @@ enum class ExitCode : int {
     NotWritten = 5,            // the DTD or the profile's skin was left unchanged
     NothingToRestore = 6,      // /restore without a restore copy
     InstallRefused = 7,        // /install: the archive was refused, nothing installed or switched
+    OutOfMemory = 8,           // the run stopped: the system had not the memory it asked for
 };
 
 struct AppState {

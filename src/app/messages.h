@@ -19,6 +19,8 @@ constexpr wchar_t kSystemRefusedMessage[] = L"Swaplin is not supported on window
 constexpr wchar_t kNotFoundMessage[] = L"Unable to find Trillian installation, quitting.";
 constexpr wchar_t kTooOldMessage[] = L"The Swaplin only works with Trillian versions 2.0 and above, quitting.";
 constexpr wchar_t kOldVersionMessage[] = L"This requires a newer version of Swaplin than you currently have.";
+constexpr wchar_t kOutOfMemoryMessage[] =
+    L"There is not enough memory to go on, quitting.\n\nEvery file is as it was before the step that ran out.";
 
 // ---- the switch ----
 constexpr wchar_t kNotWrittenFormat[] = L"Unable to write %s\n\nThe file was left unchanged.";

@@ -1,37 +1,58 @@
 #include "app/windows_names.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
 #include "app/text.h"
 
 namespace swaplin {
 namespace {
 
-bool isDeviceName(const std::wstring& component) {
+// Every step-th character from first to last has its uppercase at + delta.
+struct UpperRun {
+    std::uint16_t first;
+    std::uint16_t last;
+    std::uint8_t step;
+    std::int32_t delta;
+};
+
+constexpr UpperRun kUpperRuns[] = {
+#include "app/upper_case_table.inc"
+};
+
+// The digits Windows reads after COM and LPT: 1-9 and the superscripts ¹ ² ³.
+bool isDeviceDigit(wchar_t c) { return (c >= L'1' && c <= L'9') || c == 0xB9 || c == 0xB2 || c == 0xB3; }
+
+}  // namespace
+
+bool namesDevice(const std::wstring& component) {
     // The part before the first dot, trailing blanks ignored, as Windows reads it.
     std::wstring base = component.substr(0, component.find(L'.'));
     while (!base.empty() && base.back() == L' ') base.pop_back();
     toUpperAscii(base);
     if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return true;
     return base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0) &&
-           base[3] >= L'1' && base[3] <= L'9';
+           isDeviceDigit(base[3]);
 }
-
-}  // namespace
 
 bool isOrdinaryName(const std::wstring& component) {
     if (component.empty() || component.back() == L'.' || component.back() == L' ') return false;
     for (wchar_t c : component)
         if (c < 0x20 || c == 0x7F || std::wstring(L"<>:\"/\\|?*").find(c) != std::wstring::npos) return false;
-    return !isDeviceName(component);
+    return !namesDevice(component);
 }
 
 wchar_t foldNameChar(wchar_t c) {
-    if (c < 0x80) return foldAscii(c);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<wchar_t>(c - 32);
-    if (c == 0xFF) return 0x178;
-    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return static_cast<wchar_t>(c - 32);
-    if (c >= 0x430 && c <= 0x44F) return static_cast<wchar_t>(c - 32);
-    if (c >= 0x450 && c <= 0x45F) return static_cast<wchar_t>(c - 80);
-    return c;
+    const auto code = static_cast<std::uint32_t>(c);
+    if (code > 0xFFFF) return c;
+    // The last run that begins at or before the character.
+    const auto after = std::upper_bound(std::begin(kUpperRuns), std::end(kUpperRuns), code,
+                                        [](std::uint32_t value, const UpperRun& run) { return value < run.first; });
+    if (after == std::begin(kUpperRuns)) return c;
+    const UpperRun& run = *std::prev(after);
+    if (code > run.last || (code - run.first) % run.step != 0) return c;
+    return static_cast<wchar_t>(static_cast<std::int32_t>(code) + run.delta);
 }
 
 std::wstring foldName(const std::wstring& name) {

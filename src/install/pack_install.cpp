@@ -1,6 +1,9 @@
 #include "install/pack_install.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <new>
+#include <set>
 #include <vector>
 
 #include "app/files.h"
@@ -40,33 +43,55 @@ std::wstring withThousands(std::uint64_t count) {
 std::wstring inMebibytes(std::uint64_t bytes) { return std::to_wstring(bytes >> 20) + L" MiB"; }
 static_assert(kMostUnpackedBytes % (1u << 20) == 0, "the limit is said in whole mebibytes");
 
-// The length of the shortest path Windows refuses.
-std::wstring refusedPathLength() { return std::to_wstring(kMostPathChars + 1); }
+static_assert(kMostArchiveBytes % (1u << 20) == 0, "the limit is said in whole mebibytes");
+
+// The length of the shortest path Windows refuses: of a file, of a folder.
+std::wstring refusedPathLength(bool folder = false) {
+    return std::to_wstring((folder ? kMostFolderPathChars : kMostPathChars) + 1);
+}
 
 std::wstring archiveRefusal(const ArchiveDirectory& directory) {
     switch (directory.fault) {
         case ArchiveFault::None: return L"";
-        case ArchiveFault::Damaged: return fillFormat(L"It is damaged (%s).", {directory.detail});
+        case ArchiveFault::Damaged: return fillFormat(L"It is damaged: %s.", {directory.detail});
         case ArchiveFault::TooLarge:
             return fillFormat(L"It is too large: more than %s entries or %s unpacked.",
                               {withThousands(kMostArchiveEntries), inMebibytes(kMostUnpackedBytes)});
         case ArchiveFault::Encrypted: return fillFormat(L"It is encrypted (\"%s\").", {directory.detail});
         case ArchiveFault::Unsupported:
-            return fillFormat(L"It is packed with a method other than stored or deflate (\"%s\").", {directory.detail});
+            return fillFormat(L"It is packed with %s, a method other than stored or deflate (\"%s\").",
+                              {methodName(directory.method), directory.detail});
         case ArchiveFault::UnsafeEntry: return fillFormat(L"It holds the unsafe entry \"%s\".", {directory.detail});
     }
     return L"";
 }
 
+Failure notEnoughMemory() { return refused(L"There is not enough memory to install it."); }
+
+// An entry that did not unpack to what the archive declares.
+Failure notUnpacked(const UnpackedEntry& unpacked) {
+    return refused(fillFormat(L"It is damaged: the bytes of \"%s\" are not the ones its archive declares.",
+                              {unpacked.detail}));
+}
+
 // ---- folders the program made ----
 
-// Removes a folder the program made, with all it holds.
+// Removes a link itself, never what it points at.
+void removeLink(FileSystem& files, const std::wstring& path, bool isDirectory) {
+    if (isDirectory) files.removeFolder(path);
+    else files.deleteFile(path);
+}
+
+// Removes a folder the program made, with all it holds; a junction or
+// symbolic link inside it goes as a link.
 void removeTree(FileSystem& files, const std::wstring& folder) {
     if (auto entries = files.listDirectory(folder + L"\\*.*")) {
         for (const DirectoryEntry& entry : *entries) {
             if (entry.name == L"." || entry.name == L"..") continue;
             const std::wstring path = folder + L"\\" + entry.name;
-            if (entry.isDirectory) {
+            if (entry.isReparsePoint) {
+                removeLink(files, path, entry.isDirectory);
+            } else if (entry.isDirectory) {
                 removeTree(files, path);
             } else {
                 if (files.isReadOnly(path)) files.setReadOnly(path, false);
@@ -92,8 +117,11 @@ bool isInstallFolderName(const std::wstring& name) {
 void clearInstallLeftovers(FileSystem& files, const std::wstring& folder) {
     auto entries = files.listDirectory(folder + L"\\" + kInstallFolderPrefix + L"*");
     if (!entries) return;
-    for (const DirectoryEntry& entry : *entries)
-        if (entry.isDirectory && isInstallFolderName(entry.name)) removeTree(files, folder + L"\\" + entry.name);
+    for (const DirectoryEntry& entry : *entries) {
+        if (!entry.isDirectory || !isInstallFolderName(entry.name)) continue;
+        if (entry.isReparsePoint) removeLink(files, folder + L"\\" + entry.name, true);
+        else removeTree(files, folder + L"\\" + entry.name);
+    }
 }
 
 std::optional<std::wstring> makeInstallFolder(FileSystem& files, const std::wstring& folder) {
@@ -189,18 +217,42 @@ Failure notWritten(const std::wstring& destination, std::uint32_t systemError) {
     return failure;
 }
 
+// An entry whose name the system took for one already unpacked, which the
+// names' fold did not see (a short 8.3 name, say).
+Failure takenName(const ArchiveEntry& entry) {
+    return refused(fillFormat(L"It holds the unsafe entry \"%s\": Windows takes its name for another entry's.",
+                              {entry.shownName}));
+}
+
+// The name-taken answers of CreateDirectoryW and CreateFileW's CREATE_NEW.
+bool nameTaken(std::uint32_t error) { return error == kErrorAlreadyExists || error == kErrorFileExists; }
+
 // Unpacks the pack's entries into the folder and reads every file back;
-// fails as not written into `destination` where a file did not land.
+// fails as not written into `destination` where a file did not land. Every
+// unpacked file and folder is new in the folder: a name the system takes for
+// one already there refuses the archive at once.
 Status unpackInto(FileSystem& files, const std::string& archive, const PackInArchive& pack, const std::wstring& folder,
                   const std::wstring& destination) {
+    std::set<std::wstring> made;  // the folders made so far, folded, inside `folder`
     for (std::size_t i = 0; i < pack.entries.size(); ++i) {
         const ArchiveEntry& entry = *pack.entries[i];
-        const std::wstring path = folder + L"\\" + pack.names[i];
-        createDirectoryChain(files, entry.isFolder ? path : folderOf(path));
+        const std::wstring& name = pack.names[i];
+        // Each folder on the way, and the entry itself when it is a folder.
+        const std::size_t folderEnd = entry.isFolder ? name.size() : name.rfind(L'\\');
+        for (std::size_t cut = name.find(L'\\'); folderEnd != std::wstring::npos; cut = name.find(L'\\', cut + 1)) {
+            const std::wstring part = name.substr(0, std::min(cut, folderEnd));
+            if (made.insert(foldName(part)).second) {
+                const std::uint32_t result = files.createDirectory(folder + L"\\" + part);
+                if (nameTaken(result)) return takenName(entry);
+                if (result != kErrorSuccess) return notWritten(destination, result);
+            }
+            if (cut == std::wstring::npos || cut >= folderEnd) break;
+        }
         if (entry.isFolder) continue;
         const UnpackedEntry unpacked = unpackEntry(archive, entry);
-        if (unpacked.fault != ArchiveFault::None) return refused(fillFormat(L"It is damaged (\"%s\").", {unpacked.detail}));
-        if (!files.writeFile(path, unpacked.bytes)) return notWritten(destination, files.lastError());
+        if (unpacked.fault != ArchiveFault::None) return notUnpacked(unpacked);
+        if (!files.createNewFile(folder + L"\\" + name, unpacked.bytes))
+            return nameTaken(files.lastError()) ? takenName(entry) : notWritten(destination, files.lastError());
     }
     for (std::size_t i = 0; i < pack.entries.size(); ++i) {
         const ArchiveEntry& entry = *pack.entries[i];
@@ -289,22 +341,31 @@ InstallResult installZippedPack(Platform& platform, const std::wstring& trillian
     auto pack = findPack(directory, fileNameOf(request.archive));
     if (!pack) return pack.failure();
     const UnpackedEntry description = unpackEntry(bytes, *pack->description);
-    if (description.fault != ArchiveFault::None)
-        return refused(fillFormat(L"It is damaged (\"%s\").", {description.detail}));
+    if (description.fault != ArchiveFault::None) return notUnpacked(description);
     const DescLines lines = readDescLines(description.bytes);
     const Expected<PackKind> kind = decideKind(lines.line2, request.row);
     if (!kind) return kind.failure();
     if (Status name = usableName(pack->folderName, *kind); !name) return name.failure();
 
     Placing placing{packFolder(trillianDir, *kind), pack->folderName};
-    // The temporary folder's name may be longer than the pack's: both must fit.
+    // The temporary folder's name may be longer than the pack's: both must
+    // fit. A folder's path stays below 248 characters, a file's below 260.
     const std::size_t longestFolder =
         placing.destination.size() + 1 + std::max<std::size_t>(placing.name.size(), 4 + 4);
-    for (const std::wstring& name : pack->names)
-        if (longestFolder + 1 + name.size() > kMostPathChars)
-            return refused(fillFormat(L"It holds the unsafe entry \"%s\": its path in the installation would be %s "
-                                      L"characters or longer.",
-                                      {name, refusedPathLength()}));
+    if (longestFolder > kMostFolderPathChars)
+        return refused(fillFormat(L"Its folder's path in the installation would be %s characters or longer.",
+                                  {refusedPathLength(true)}));
+    for (std::size_t i = 0; i < pack->names.size(); ++i) {
+        const std::wstring& name = pack->names[i];
+        const bool isFolder = pack->entries[i]->isFolder;
+        const std::size_t inFolder = isFolder ? name.size() : name.rfind(L'\\');
+        const bool folderTooLong = inFolder != std::wstring::npos && longestFolder + 1 + inFolder > kMostFolderPathChars;
+        if (folderTooLong || longestFolder + 1 + name.size() > kMostPathChars)
+            return refused(fillFormat(L"It holds the unsafe entry \"%s\": the path of %s in the installation would be "
+                                      L"%s characters or longer.",
+                                      {pack->entries[i]->shownName, folderTooLong ? L"a folder" : L"a file",
+                                       refusedPathLength(folderTooLong)}));
+    }
 
     const Expected<bool> goOn = settleExisting(platform, request, placing);
     if (!goOn) return goOn.failure();
@@ -313,7 +374,13 @@ InstallResult installZippedPack(Platform& platform, const std::wstring& trillian
     clearInstallLeftovers(files, placing.destination);
     auto folder = makeInstallFolder(files, placing.destination);
     if (!folder) return notWritten(placing.destination, files.lastError());
-    if (Status unpacked = unpackInto(files, bytes, *pack, *folder, placing.destination); !unpacked) {
+    Status unpacked = Status{};
+    try {
+        unpacked = unpackInto(files, bytes, *pack, *folder, placing.destination);
+    } catch (const std::bad_alloc&) {
+        unpacked = notEnoughMemory();
+    }
+    if (!unpacked) {
         removeTree(files, *folder);
         return unpacked.failure();
     }
@@ -328,6 +395,25 @@ InstallResult installZippedPack(Platform& platform, const std::wstring& trillian
     return std::optional<InstalledPack>(InstalledPack{*kind, target, lines.displayName, aside.has_value()});
 }
 
+// A path that names a device is never opened: reading AUX or CON would wait
+// for a device or fail as an unreadable file. An archive over the limit is
+// refused before it is read.
+InstallResult readAndInstall(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request) {
+    const std::wstring fileName = fileNameOf(request.archive);
+    if (namesDevice(fileName)) return refused(fillFormat(L"\"%s\" names a device, not a file.", {fileName}));
+    const Failure tooLarge = refused(fillFormat(L"It is too large: more than %s.", {inMebibytes(kMostArchiveBytes)}));
+    if (const auto size = platform.files.fileSize(request.archive); size && *size > kMostArchiveBytes) return tooLarge;
+    auto bytes = platform.files.readFile(request.archive);
+    if (!bytes) {
+        Failure unreadable = refused(L"The file cannot be read.");
+        unreadable.systemError = platform.files.lastError();
+        return unreadable;
+    }
+    if (bytes->size() > kMostArchiveBytes) return tooLarge;  // it grew since
+    return isSkinArchiveName(fileName) ? installSkinArchive(platform, trillianDir, request, *bytes)
+                                       : installZippedPack(platform, trillianDir, request, *bytes);
+}
+
 }  // namespace
 
 Failure installRefused(const std::wstring& archive, const std::wstring& why, std::uint32_t systemError) {
@@ -336,13 +422,14 @@ Failure installRefused(const std::wstring& archive, const std::wstring& why, std
 
 Expected<std::optional<InstalledPack>> installPack(Platform& platform, const std::wstring& trillianDir,
                                                    const InstallRequest& request) {
-    auto bytes = platform.files.readFile(request.archive);
-    Failure unreadable = refused(L"The file cannot be read.");
-    unreadable.systemError = platform.files.lastError();
-    InstallResult result = !bytes ? InstallResult(unreadable)
-                           : isSkinArchiveName(fileNameOf(request.archive))
-                               ? installSkinArchive(platform, trillianDir, request, *bytes)
-                               : installZippedPack(platform, trillianDir, request, *bytes);
+    // The archive's bytes and an entry's are held whole: the memory for them
+    // may be refused.
+    InstallResult result = Failure{};
+    try {
+        result = readAndInstall(platform, trillianDir, request);
+    } catch (const std::bad_alloc&) {
+        result = notEnoughMemory();
+    }
     if (!result) return installRefused(request.archive, result.failure().message, result.failure().systemError);
     return result;
 }

@@ -67,14 +67,45 @@ enum : std::size_t {
     kLocalSize = 30,      // without them
 };
 
+// Where each field of the zip64 end of central directory locator begins:
+// it stands right before the end record when there is a zip64 end record.
+enum : std::size_t {
+    kLocatorSignature = 0,
+    kLocatorEndDisk = 4,     // number of the disk with the zip64 end record
+    kLocatorEndOffset = 8,   // where the zip64 end record starts (8 bytes)
+    kLocatorDiskCount = 16,  // total number of disks
+    kLocatorSize = 20,
+};
+
+// Where each field of the zip64 end of central directory record begins.
+enum : std::size_t {
+    kEnd64Signature = 0,
+    kEnd64RecordSize = 4,  // 8 bytes
+    kEnd64VersionMadeBy = 12,
+    kEnd64VersionNeeded = 14,
+    kEnd64DiskNumber = 16,       // 4 bytes
+    kEnd64DirectoryDisk = 20,    // 4 bytes
+    kEnd64DiskEntries = 24,      // 8 bytes
+    kEnd64Entries = 32,          // 8 bytes
+    kEnd64DirectorySize = 40,    // 8 bytes
+    kEnd64DirectoryOffset = 48,  // 8 bytes
+    kEnd64Size = 56,             // without the extensible data
+};
+
 // The signature each record begins with.
 constexpr std::uint32_t kEndRecordSignature = 0x06054b50;
+constexpr std::uint32_t kLocatorRecordSignature = 0x07064b50;
+constexpr std::uint32_t kEnd64RecordSignature = 0x06064b50;
 constexpr std::uint32_t kCentralRecordSignature = 0x02014b50;
 constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
 
 constexpr std::size_t kLongestComment = 0xFFFF;
-// A 32-bit size or offset of all ones: the real value is in the zip64 format.
+// A 16-bit count or a 32-bit size or offset of all ones: the real value is
+// in the zip64 records.
+constexpr std::uint16_t kZip64Mark16 = 0xFFFF;
 constexpr std::uint32_t kZip64Mark = 0xFFFFFFFF;
+// The extra field block that holds an entry's zip64 values.
+constexpr std::uint16_t kZip64ExtraId = 0x0001;
 
 // General purpose flags.
 constexpr std::uint16_t kFlagEncrypted = 0x0001;
@@ -85,9 +116,12 @@ constexpr std::uint16_t kMethodStored = 0;
 constexpr std::uint16_t kMethodDeflate = 8;
 constexpr std::uint16_t kMethodAes = 99;
 
+// The host systems of "version made by" that write names in the system's
+// own encoding, UTF-8 on the systems of today: Unix and OS X.
+constexpr unsigned kHostUnix = 3;
+constexpr unsigned kHostOsX = 19;
 // External attributes: a Unix mode in the high word when the archive was
 // made on Unix (host 3), the DOS attributes in the low byte.
-constexpr unsigned kHostUnix = 3;
 constexpr std::uint32_t kUnixTypeMask = 0170000;
 constexpr std::uint32_t kUnixSymbolicLink = 0120000;
 constexpr std::uint32_t kDosReparsePoint = 0x400;
@@ -99,6 +133,10 @@ std::uint16_t read16(const std::string& bytes, std::size_t at) {
 
 std::uint32_t read32(const std::string& bytes, std::size_t at) {
     return static_cast<std::uint32_t>(read16(bytes, at)) | static_cast<std::uint32_t>(read16(bytes, at + 2)) << 16;
+}
+
+std::uint64_t read64(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint64_t>(read32(bytes, at)) | static_cast<std::uint64_t>(read32(bytes, at + 4)) << 32;
 }
 
 bool isEncrypted(std::uint16_t flags) { return (flags & (kFlagEncrypted | kFlagStrongEncryption)) != 0; }
@@ -150,8 +188,23 @@ std::optional<std::wstring> decodeUtf8(const std::string& raw) {
     return name;
 }
 
+// Decodes UTF-8 where the entry's flag says so. Without the flag, a name
+// that a Unix-like system wrote is its own encoding, UTF-8 today: taken as
+// UTF-8 when it is valid and not plain ASCII. Everything else is code page
+// 437. None when a flagged name is broken UTF-8.
+std::optional<std::wstring> decodeName(const std::string& raw, std::uint16_t flags, unsigned hostSystem) {
+    if (flags & kFlagUtf8) return decodeUtf8(raw);
+    const bool unixLike = hostSystem == kHostUnix || hostSystem == kHostOsX;
+    const bool beyondAscii = std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
+    if (unixLike && beyondAscii)
+        if (auto utf8 = decodeUtf8(raw)) return utf8;
+    return decodeCodePage437(raw);
+}
+
 // Splits a decoded name at / and \ into its components; a trailing
-// separator marks a folder. False when the name is not ordinary.
+// separator marks a folder, and a "." component stands for the folder it is
+// in ("./a" is "a"). An empty `joined` is the archive's root, a folder. False
+// when the name is not ordinary.
 bool splitName(const std::wstring& raw, std::wstring& joined, bool& isFolder) {
     if (raw.empty() || raw[0] == L'/' || raw[0] == L'\\') return false;  // absolute or UNC
     std::wstring rest = raw;
@@ -162,10 +215,12 @@ bool splitName(const std::wstring& raw, std::wstring& joined, bool& isFolder) {
     for (;;) {
         std::size_t end = rest.find_first_of(L"/\\", start);
         std::wstring component = rest.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-        if (!isOrdinaryName(component)) return false;
-        if (!joined.empty()) joined += L'\\';
-        joined += component;
-        if (end == std::wstring::npos) return true;
+        if (component != L".") {
+            if (!isOrdinaryName(component)) return false;
+            if (!joined.empty()) joined += L'\\';
+            joined += component;
+        }
+        if (end == std::wstring::npos) return isFolder || !joined.empty();
         start = end + 1;
     }
 }
@@ -176,22 +231,28 @@ bool splitName(const std::wstring& raw, std::wstring& joined, bool& isFolder) {
 struct Fault {
     ArchiveFault why = ArchiveFault::None;
     std::wstring detail;
+    std::uint16_t method = 0;
 
     explicit operator bool() const { return why != ArchiveFault::None; }
 };
+
+Fault damaged(std::wstring words) { return {ArchiveFault::Damaged, std::move(words)}; }
+
+std::wstring quoted(const std::wstring& name) { return L"\"" + name + L"\""; }
 
 ArchiveDirectory refusedDirectory(Fault fault) {
     ArchiveDirectory directory;
     directory.fault = fault.why;
     directory.detail = std::move(fault.detail);
+    directory.method = fault.method;
     return directory;
 }
 
-// What the end record says about the central directory.
+// What the end records say about the central directory.
 struct EndRecord {
-    std::size_t entries = 0;
-    std::uint32_t directoryOffset = 0;
-    std::size_t directoryEnd = 0;
+    std::uint64_t entries = 0;
+    std::uint64_t directoryOffset = 0;
+    std::uint64_t directoryEnd = 0;
 };
 
 // The last end record whose comment fits in the file.
@@ -205,44 +266,119 @@ std::optional<std::size_t> findEndRecord(const std::string& archive) {
     return std::nullopt;
 }
 
+const wchar_t kSeveralParts[] = L"it is one part of an archive split into several";
+const wchar_t kNoPlaceOfContents[] = L"the record that says where its list of contents lies is missing";
+
+// The zip64 end record that the locator before the end record at `at`
+// points to: one disk, and values that agree with the end record's wherever
+// that one does not leave them to the zip64 record.
+Fault readZip64EndRecord(const std::string& archive, std::size_t at, std::size_t locatorAt, EndRecord& end) {
+    if (read32(archive, locatorAt + kLocatorEndDisk) != 0 || read32(archive, locatorAt + kLocatorDiskCount) > 1)
+        return damaged(kSeveralParts);
+    const std::uint64_t end64 = read64(archive, locatorAt + kLocatorEndOffset);
+    if (end64 > locatorAt || locatorAt - end64 < kEnd64Size ||
+        read32(archive, static_cast<std::size_t>(end64) + kEnd64Signature) != kEnd64RecordSignature)
+        return damaged(kNoPlaceOfContents);
+    const auto at64 = static_cast<std::size_t>(end64);
+    const std::uint64_t entries = read64(archive, at64 + kEnd64Entries);
+    const std::uint64_t directorySize = read64(archive, at64 + kEnd64DirectorySize);
+    const std::uint64_t directoryOffset = read64(archive, at64 + kEnd64DirectoryOffset);
+    if (read32(archive, at64 + kEnd64DiskNumber) != 0 || read32(archive, at64 + kEnd64DirectoryDisk) != 0 ||
+        read64(archive, at64 + kEnd64DiskEntries) != entries)
+        return damaged(kSeveralParts);
+    // Each value of the end record is all ones, or the zip64 record's.
+    const auto agrees = [](std::uint64_t narrow, std::uint64_t mark, std::uint64_t wide) {
+        return narrow == mark || narrow == wide;
+    };
+    if (!agrees(read16(archive, at + kEndEntries), kZip64Mark16, entries) ||
+        !agrees(read16(archive, at + kEndDiskEntries), kZip64Mark16, entries) ||
+        !agrees(read32(archive, at + kEndDirectorySize), kZip64Mark, directorySize) ||
+        !agrees(read32(archive, at + kEndDirectoryOffset), kZip64Mark, directoryOffset) ||
+        !agrees(read16(archive, at + kEndDiskNumber), kZip64Mark16, 0) ||
+        !agrees(read16(archive, at + kEndDirectoryDisk), kZip64Mark16, 0))
+        return damaged(L"its two records of where its list of contents lies disagree");
+    if (entries > kMostArchiveEntries) return {ArchiveFault::TooLarge, L""};
+    if (directoryOffset > end64 || directorySize > end64 - directoryOffset)
+        return damaged(L"its list of contents lies outside the file");
+    end.entries = entries;
+    end.directoryOffset = directoryOffset;
+    end.directoryEnd = directoryOffset + directorySize;
+    return {};
+}
+
 // The end record: one disk, no more entries than the limit, and a central
-// directory that lies in the file before the end record.
+// directory that lies in the file before the end record. Where a zip64
+// locator stands before it, the zip64 end record says where instead.
 Fault readEndRecord(const std::string& archive, EndRecord& end) {
     const auto at = findEndRecord(archive);
-    if (!at) return {ArchiveFault::Damaged, L"no zip directory"};
+    if (!at) return damaged(L"it is not a zip archive, or it is cut short");
+    if (*at >= kLocatorSize && read32(archive, *at - kLocatorSize + kLocatorSignature) == kLocatorRecordSignature)
+        return readZip64EndRecord(archive, *at, *at - kLocatorSize, end);
     end.entries = read16(archive, *at + kEndEntries);
     const std::uint32_t directorySize = read32(archive, *at + kEndDirectorySize);
     end.directoryOffset = read32(archive, *at + kEndDirectoryOffset);
     if (read16(archive, *at + kEndDiskNumber) != 0 || read16(archive, *at + kEndDirectoryDisk) != 0 ||
         read16(archive, *at + kEndDiskEntries) != end.entries)
-        return {ArchiveFault::Damaged, L"an archive in several parts"};
+        return damaged(kSeveralParts);
     if (end.entries > kMostArchiveEntries) return {ArchiveFault::TooLarge, L""};
-    if (end.directoryOffset == kZip64Mark) return {ArchiveFault::Damaged, L"the zip64 format"};
-    if (static_cast<std::uint64_t>(end.directoryOffset) + directorySize > *at)
-        return {ArchiveFault::Damaged, L"the directory lies outside the file"};
-    end.directoryEnd = static_cast<std::size_t>(end.directoryOffset) + directorySize;
+    if (directorySize == kZip64Mark) return damaged(kNoPlaceOfContents);
+    // zip -fz writing to a stream leaves the offset to a Zip64 record it
+    // does not write: the directory then ends where the end record begins.
+    if (end.directoryOffset == kZip64Mark) {
+        if (directorySize > *at) return damaged(kNoPlaceOfContents);
+        end.directoryOffset = *at - directorySize;
+    }
+    if (end.directoryOffset + directorySize > *at) return damaged(L"its list of contents lies outside the file");
+    end.directoryEnd = end.directoryOffset + directorySize;
     return {};
 }
 
-// One record of the central directory, its name decoded.
+// One record of the central directory, its name decoded and its zip64
+// values in place.
 struct CentralRecord {
     unsigned hostSystem = 0;
     std::uint16_t flags = 0;
     std::uint16_t method = 0;
     std::uint32_t crc = 0;
-    std::uint32_t compressedSize = 0;
-    std::uint32_t uncompressedSize = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t uncompressedSize = 0;
     std::uint32_t externalAttributes = 0;
-    std::uint32_t localHeaderOffset = 0;
+    std::uint64_t localHeaderOffset = 0;
     std::string rawName;
     std::optional<std::wstring> name;  // none when its UTF-8 is broken
     std::wstring shownName;            // for messages: the name, or its bytes as code page 437
     std::size_t next = 0;              // where the next record begins
 };
 
+// The zip64 extra field of a record fills in the values its fixed fields
+// leave to it (all ones), in the format's order: size, packed size, offset,
+// disk. False when one of them is not there, or the disk is another.
+bool readZip64Extra(const std::string& archive, std::size_t from, std::size_t to, std::uint16_t diskStart,
+                    CentralRecord& record) {
+    const bool wantSize = record.uncompressedSize == kZip64Mark, wantPacked = record.compressedSize == kZip64Mark,
+               wantOffset = record.localHeaderOffset == kZip64Mark, wantDisk = diskStart == kZip64Mark16;
+    if (!wantSize && !wantPacked && !wantOffset && !wantDisk) return true;
+    for (std::size_t at = from; at + 4 <= to;) {
+        const std::uint16_t id = read16(archive, at);
+        const std::size_t length = read16(archive, at + 2);
+        if (at + 4 + length > to) return false;
+        if (id == kZip64ExtraId) {
+            const std::size_t needed = 8 * (wantSize + wantPacked + wantOffset) + 4 * wantDisk;
+            if (length < needed) return false;
+            std::size_t field = at + 4;
+            if (wantSize) record.uncompressedSize = read64(archive, field), field += 8;
+            if (wantPacked) record.compressedSize = read64(archive, field), field += 8;
+            if (wantOffset) record.localHeaderOffset = read64(archive, field), field += 8;
+            return !wantDisk || read32(archive, field) == 0;
+        }
+        at += 4 + length;
+    }
+    return false;
+}
+
 // The central record at `at`, whole inside the directory.
-Fault readCentralRecord(const std::string& archive, std::size_t at, std::size_t directoryEnd, CentralRecord& record) {
-    const Fault broken{ArchiveFault::Damaged, L"a broken directory record"};
+Fault readCentralRecord(const std::string& archive, std::size_t at, std::uint64_t directoryEnd, CentralRecord& record) {
+    const Fault broken = damaged(L"its list of contents is broken");
     if (at + kCentralSize > directoryEnd || read32(archive, at + kCentralSignature) != kCentralRecordSignature)
         return broken;
     record.hostSystem = read16(archive, at + kCentralVersionMadeBy) >> 8;
@@ -254,13 +390,15 @@ Fault readCentralRecord(const std::string& archive, std::size_t at, std::size_t 
     record.externalAttributes = read32(archive, at + kCentralExternalAttributes);
     record.localHeaderOffset = read32(archive, at + kCentralLocalHeaderOffset);
     const std::size_t nameLength = read16(archive, at + kCentralNameLength);
-    record.next = at + kCentralFileName + nameLength + read16(archive, at + kCentralExtraLength) +
-                  read16(archive, at + kCentralCommentLength);
+    const std::size_t extraLength = read16(archive, at + kCentralExtraLength);
+    record.next = at + kCentralFileName + nameLength + extraLength + read16(archive, at + kCentralCommentLength);
     if (record.next > directoryEnd) return broken;
     record.rawName = archive.substr(at + kCentralFileName, nameLength);
-    record.name = (record.flags & kFlagUtf8) ? decodeUtf8(record.rawName)
-                                             : std::optional<std::wstring>(decodeCodePage437(record.rawName));
+    record.name = decodeName(record.rawName, record.flags, record.hostSystem);
     record.shownName = record.name ? *record.name : decodeCodePage437(record.rawName);
+    const std::size_t extra = at + kCentralFileName + nameLength;
+    if (!readZip64Extra(archive, extra, extra + extraLength, read16(archive, at + kCentralDiskStart), record))
+        return damaged(L"the sizes of " + quoted(record.shownName) + L" are missing");
     return {};
 }
 
@@ -271,20 +409,20 @@ bool isLink(const CentralRecord& record) {
 }
 
 // The checks of one entry, each fault in its turn: an ordinary name, no
-// link, no encryption, a method the reader unpacks, no zip64 sizes, and
-// sizes that agree with the method and with a folder.
+// link, no encryption, a method the reader unpacks, and sizes that agree
+// with the limit, the method and a folder.
 Fault checkEntry(const CentralRecord& record, ArchiveEntry& entry) {
     const std::wstring& shown = record.shownName;
     if (!record.name || !splitName(*record.name, entry.name, entry.isFolder)) return {ArchiveFault::UnsafeEntry, shown};
     if (isLink(record)) return {ArchiveFault::UnsafeEntry, shown};
     if (isEncrypted(record.flags) || record.method == kMethodAes) return {ArchiveFault::Encrypted, shown};
-    if (record.method != kMethodStored && record.method != kMethodDeflate) return {ArchiveFault::Unsupported, shown};
-    if (record.uncompressedSize == kZip64Mark || record.compressedSize == kZip64Mark ||
-        record.localHeaderOffset == kZip64Mark)
-        return {ArchiveFault::Damaged, L"the zip64 format"};
+    if (record.method != kMethodStored && record.method != kMethodDeflate)
+        return {ArchiveFault::Unsupported, shown, record.method};
+    if (record.uncompressedSize > kMostUnpackedBytes) return {ArchiveFault::TooLarge, L""};
     if (record.method == kMethodStored && record.compressedSize != record.uncompressedSize)
-        return {ArchiveFault::Damaged, shown};
-    if (entry.isFolder && record.uncompressedSize != 0) return {ArchiveFault::Damaged, shown};
+        return damaged(quoted(shown) + L" is stored, but its two sizes differ");
+    if (entry.isFolder && record.uncompressedSize != 0) return damaged(L"the folder " + quoted(shown) + L" holds bytes");
+    entry.shownName = shown;
     entry.method = record.method;
     entry.crc = record.crc;
     entry.packedSize = record.compressedSize;
@@ -295,19 +433,22 @@ Fault checkEntry(const CentralRecord& record, ArchiveEntry& entry) {
 // The entry's local header lies before the directory, agrees with the
 // directory about the name and says nothing of encryption; the packed bytes
 // after it end before the directory too.
-Fault readLocalHeader(const std::string& archive, const CentralRecord& record, std::uint32_t directoryOffset,
+Fault readLocalHeader(const std::string& archive, const CentralRecord& record, std::uint64_t directoryOffset,
                       ArchiveEntry& entry) {
-    const Fault damaged{ArchiveFault::Damaged, record.shownName};
-    const std::size_t at = record.localHeaderOffset;
-    if (static_cast<std::uint64_t>(at) + kLocalSize > directoryOffset ||
-        read32(archive, at + kLocalSignature) != kLocalHeaderSignature)
-        return damaged;
-    const std::size_t nameLength = read16(archive, at + kLocalNameLength);
-    entry.dataOffset = at + kLocalFileName + nameLength + read16(archive, at + kLocalExtraLength);
-    if (static_cast<std::uint64_t>(entry.dataOffset) + entry.packedSize > directoryOffset ||
-        archive.compare(at + kLocalFileName, nameLength, record.rawName) != 0 ||
-        isEncrypted(read16(archive, at + kLocalFlags)))
-        return damaged;
+    const std::wstring shown = quoted(record.shownName);
+    const std::uint64_t at = record.localHeaderOffset;
+    if (at > directoryOffset || directoryOffset - at < kLocalSize ||
+        read32(archive, static_cast<std::size_t>(at) + kLocalSignature) != kLocalHeaderSignature)
+        return damaged(shown + L" is not where its list of contents says");
+    const auto local = static_cast<std::size_t>(at);
+    const std::size_t nameLength = read16(archive, local + kLocalNameLength);
+    entry.dataOffset = at + kLocalFileName + nameLength + read16(archive, local + kLocalExtraLength);
+    if (entry.dataOffset > directoryOffset || entry.packedSize > directoryOffset - entry.dataOffset)
+        return damaged(L"the bytes of " + shown + L" run past their place");
+    if (archive.compare(local + kLocalFileName, nameLength, record.rawName) != 0)
+        return damaged(shown + L" is stored under another name");
+    if (isEncrypted(read16(archive, local + kLocalFlags)))
+        return damaged(shown + L" is stored encrypted, but listed as plain");
     return {};
 }
 
@@ -340,25 +481,43 @@ bool inflateExactly(const std::string& archive, const ArchiveEntry& entry, std::
     z_stream stream{};
     if (::inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(archive.data() + entry.dataOffset));
-    stream.avail_in = entry.packedSize;
+    stream.avail_in = static_cast<uInt>(entry.packedSize);
     stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
     stream.avail_out = static_cast<uInt>(bytes.size());
     const int result = ::inflate(&stream, Z_FINISH);
     const uLong produced = stream.total_out;
     ::inflateEnd(&stream);
     if (result != Z_STREAM_END || produced != entry.size) return false;
-    bytes.resize(entry.size);
+    bytes.resize(static_cast<std::size_t>(entry.size));
     return true;
 }
 
 UnpackedEntry notUnpacked(ArchiveFault why, const ArchiveEntry& entry) {
     UnpackedEntry unpacked;
     unpacked.fault = why;
-    unpacked.detail = entry.name;
+    unpacked.detail = entry.shownName;
+    if (unpacked.detail.empty()) {
+        unpacked.detail = entry.name;
+        std::replace(unpacked.detail.begin(), unpacked.detail.end(), L'\\', L'/');
+    }
     return unpacked;
 }
 
 }  // namespace
+
+std::wstring methodName(std::uint16_t method) {
+    switch (method) {
+        case kMethodStored: return L"stored";
+        case kMethodDeflate: return L"Deflate";
+        case 9: return L"Deflate64";
+        case 12: return L"BZip2";
+        case 14: return L"LZMA";
+        case 93: return L"Zstandard";
+        case 95: return L"XZ";
+        case 98: return L"PPMd";
+        default: return L"method " + std::to_wstring(method);
+    }
+}
 
 std::uint32_t crc32Of(const std::string& bytes) {
     uLong crc = ::crc32(0L, Z_NULL, 0);
@@ -375,10 +534,11 @@ ArchiveDirectory readArchiveDirectory(const std::string& archive) {
     EndRecord end;
     if (Fault fault = readEndRecord(archive, end)) return refusedDirectory(std::move(fault));
     ArchiveDirectory directory;
-    directory.entries.reserve(end.entries);
+    directory.entries.reserve(static_cast<std::size_t>(end.entries));
     NamesSeen names;
     std::uint64_t unpacked = 0;
-    for (std::size_t i = 0, at = end.directoryOffset; i < end.entries; ++i) {
+    auto at = static_cast<std::size_t>(end.directoryOffset);
+    for (std::uint64_t i = 0; i < end.entries; ++i) {
         CentralRecord record;
         if (Fault fault = readCentralRecord(archive, at, end.directoryEnd, record))
             return refusedDirectory(std::move(fault));
@@ -389,6 +549,7 @@ ArchiveDirectory readArchiveDirectory(const std::string& archive) {
         if (unpacked > kMostUnpackedBytes) return refusedDirectory({ArchiveFault::TooLarge, L""});
         if (Fault fault = readLocalHeader(archive, record, end.directoryOffset, entry))
             return refusedDirectory(std::move(fault));
+        if (entry.name.empty()) continue;  // "./": the root, which needs no entry
         if (!names.add(entry)) return refusedDirectory({ArchiveFault::UnsafeEntry, record.shownName});
         directory.entries.push_back(std::move(entry));
     }
@@ -396,11 +557,14 @@ ArchiveDirectory readArchiveDirectory(const std::string& archive) {
 }
 
 UnpackedEntry unpackEntry(const std::string& archive, const ArchiveEntry& entry) {
-    if (entry.dataOffset + static_cast<std::size_t>(entry.packedSize) > archive.size())
+    // An entry from anywhere: its bytes inside the archive, its size within the limit.
+    if (entry.dataOffset > archive.size() || entry.packedSize > archive.size() - entry.dataOffset ||
+        entry.packedSize > 0xFFFFFFFFu || entry.size > kMostUnpackedBytes)
         return notUnpacked(ArchiveFault::Damaged, entry);
     UnpackedEntry unpacked;
     if (entry.method == kMethodStored) {
-        unpacked.bytes = archive.substr(entry.dataOffset, entry.size);
+        if (entry.packedSize != entry.size) return notUnpacked(ArchiveFault::Damaged, entry);
+        unpacked.bytes = archive.substr(static_cast<std::size_t>(entry.dataOffset), static_cast<std::size_t>(entry.size));
     } else if (entry.method == kMethodDeflate) {
         // A stream that fails, or zlib without the memory to start one.
         if (!inflateExactly(archive, entry, unpacked.bytes)) return notUnpacked(ArchiveFault::Damaged, entry);

@@ -16,10 +16,13 @@ namespace swaplin {
 // The limits of an archive, all in one place.
 constexpr std::size_t kMostArchiveEntries = 10000;
 constexpr std::uint64_t kMostUnpackedBytes = 256ull * 1024 * 1024;  // all entries together
+// The largest archive file read at all: the unpacked limit, and room for
+// the records of the most entries with long names.
+constexpr std::uint64_t kMostArchiveBytes = kMostUnpackedBytes + 16ull * 1024 * 1024;
 
 enum class ArchiveFault {
     None,
-    Damaged,      // not a zip archive, or its records contradict each other
+    Damaged,      // not a zip archive, or its records contradict each other: the detail says how
     TooLarge,     // more entries or more unpacked bytes than the limits
     Encrypted,    // an entry needs a password
     Unsupported,  // an entry packed with another method than stored or deflate
@@ -27,35 +30,47 @@ enum class ArchiveFault {
 };
 
 struct ArchiveEntry {
-    // Decoded (code page 437, or UTF-8 where the entry's flag says so), its
-    // components joined by backslashes, without a trailing separator.
+    // Decoded (UTF-8 where the entry's flag says so, or where a Unix-like
+    // system wrote a name that is UTF-8; code page 437 otherwise), its
+    // components joined by backslashes, "." components left out, without a
+    // trailing separator.
     std::wstring name;
+    std::wstring shownName;  // as the archive writes it, for messages
     bool isFolder = false;
     std::uint16_t method = 0;  // 0 stored, 8 deflate
     std::uint32_t crc = 0;
-    std::uint32_t packedSize = 0;
-    std::uint32_t size = 0;
-    std::size_t dataOffset = 0;  // where the packed bytes begin in the archive
+    std::uint64_t packedSize = 0;
+    std::uint64_t size = 0;
+    std::uint64_t dataOffset = 0;  // where the packed bytes begin in the archive
 };
 
 struct ArchiveDirectory {
     ArchiveFault fault = ArchiveFault::None;
-    std::wstring detail;  // the entry's name, or what is damaged
+    // The entry's name as the archive writes it (with "/"), or, for a
+    // damaged archive, what is wrong in words.
+    std::wstring detail;
+    std::uint16_t method = 0;  // the method of an Unsupported entry
     std::vector<ArchiveEntry> entries;
 };
+
+// A packing method by the name people know it by: "BZip2", "LZMA", ...,
+// or "method 17".
+std::wstring methodName(std::uint16_t method);
+
 
 // Reads and checks the whole directory; on a fault, `entries` is empty.
 ArchiveDirectory readArchiveDirectory(const std::string& archive);
 
 struct UnpackedEntry {
     ArchiveFault fault = ArchiveFault::None;
-    std::wstring detail;  // the entry's name
+    std::wstring detail;  // the entry's shownName (its name with "/" when it has none)
     std::string bytes;
 };
 
 // The entry's bytes: stored, or inflated with a hard stop at its declared
 // size. A fault, and no bytes, unless the size and the CRC-32 are what the
-// archive declares.
+// archive declares. Safe with any entry: one whose bytes lie outside the
+// archive or whose size is over the limit is Damaged.
 UnpackedEntry unpackEntry(const std::string& archive, const ArchiveEntry& entry);
 
 // CRC-32 of bytes, as zip archives declare it.

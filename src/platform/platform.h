@@ -53,6 +53,10 @@ struct FileVersion {
 struct DirectoryEntry {
     std::wstring name;  // without folder
     bool isDirectory = false;
+    // FILE_ATTRIBUTE_REPARSE_POINT: a junction or a symbolic link. Removing
+    // it (RemoveDirectoryW for a folder link, DeleteFileW for a file link)
+    // removes the link, never what it points at; listing it lists the target.
+    bool isReparsePoint = false;
 };
 
 // Every operation below that reads, writes, replaces, moves, links, creates
@@ -99,6 +103,16 @@ public:
     // Creates or empties the file and writes the bytes, flushed to disk
     // (FlushFileBuffers) before it returns. False on any failure.
     virtual bool writeFile(const std::wstring& path, const std::string& bytes) = 0;
+
+    // CreateFileW with CREATE_NEW, then the bytes, flushed: a file under a
+    // name nothing in the folder has yet, as the system compares names
+    // (without case, short 8.3 names too). Fails with ERROR_FILE_EXISTS
+    // when a file or folder answers to the name.
+    virtual bool createNewFile(const std::wstring& path, const std::string& bytes) = 0;
+
+    // GetFileAttributesExW: a file's size in bytes; none when it cannot be
+    // looked at. A question: it leaves the last error.
+    virtual std::optional<std::uint64_t> fileSize(const std::wstring& path) = 0;
 
     // CopyFileW.
     virtual bool copyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) = 0;

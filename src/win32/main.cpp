@@ -1,8 +1,10 @@
 // Process entry of swaplin.exe.
+#include <new>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/startup.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/windows_api.h"
@@ -25,13 +27,21 @@ std::vector<std::wstring> commandLineArguments() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
-    swaplin::win32::Win32Platform system;
-    swaplin::AppState state;
-    return swaplin::runStartup(system.platform, commandLineArguments(), state, [&](swaplin::AppState& started) {
-        // A run that never shows its window makes none.
-        if (swaplin::runsWithoutWindow(started))
-            swaplin::runWithoutWindow(system.platform, started);
-        else
-            swaplin::window::runMainDialog(system.platform, started);
-    });
+    // An allocation the system refuses stops the run with a box and its exit
+    // code: each file write is whole or not done at all, so nothing is half
+    // written.
+    try {
+        swaplin::win32::Win32Platform system;
+        swaplin::AppState state;
+        return swaplin::runStartup(system.platform, commandLineArguments(), state, [&](swaplin::AppState& started) {
+            // A run that never shows its window makes none.
+            if (swaplin::runsWithoutWindow(started))
+                swaplin::runWithoutWindow(system.platform, started);
+            else
+                swaplin::window::runMainDialog(system.platform, started);
+        });
+    } catch (const std::bad_alloc&) {
+        ::MessageBoxW(nullptr, swaplin::kOutOfMemoryMessage, swaplin::kErrorTitle, MB_OK);
+        return static_cast<int>(swaplin::ExitCode::OutOfMemory);
+    }
 }

@@ -34,6 +34,11 @@ public:
     // hold, so that the hold counts from this call there.
     virtual void holdFile(const std::wstring& path, std::uint32_t milliseconds,
                           const std::wstring& afterPattern = {}) = 0;
+    // A junction at `link` (a new name) pointing at the folder `target`, both
+    // Windows paths: a junction, or a directory symbolic link where the
+    // system makes no junction, under Wine; a symbolic link to the folder on
+    // the host. False when the system makes neither.
+    virtual bool makeFolderLink(const std::wstring& link, const std::wstring& target) = 0;
     // Lets go of every file still held; each case ends with it.
     virtual void endHolds() = 0;
     // Milliseconds on the clock that holds and the pauses of the wait for a

@@ -7,12 +7,14 @@
 #include "app/ini.h"
 #include "app/text.h"
 #include "client/locator.h"
+#include "install/pack_install.h"
 
 #include <algorithm>
 #include <functional>
 
 #include "conformance/conformance.h"
 #include "support/pe_image.h"
+#include "support/zip_builder.h"
 
 namespace swaplin::testing {
 namespace {
@@ -300,6 +302,80 @@ TEST_F(Conformance, FolderRemovalTakesOnlyAnEmptyFolder) {
 // A copy carries the read-only attribute along, and a read-only file is
 // never replaced until the attribute is cleared. (Wine as root would let
 // the replace through; the program looks at the attribute itself.)
+// ---- installing packs ----
+
+TEST_F(Conformance, CreateNewWritesOnlyUnderANameNothingHasYet) {
+    ASSERT_TRUE(files().createNewFile(at(L"new.txt"), "fresh"));
+    EXPECT_EQ(bytesOf(L"new.txt"), "fresh");
+    // Another case of the name, or a folder of it: taken, and the file stays.
+    ASSERT_EQ(files().createDirectory(at(L"folder")), kErrorSuccess);
+    for (const wchar_t* name : {L"NEW.TXT", L"new.txt"}) {
+        EXPECT_FALSE(files().createNewFile(at(name), "again")) << name;
+        EXPECT_EQ(files().lastError(), kErrorFileExists) << name;
+    }
+    EXPECT_FALSE(files().createNewFile(at(L"FOLDER"), "again"));
+    EXPECT_EQ(bytesOf(L"new.txt"), "fresh");
+    EXPECT_FALSE(files().createNewFile(at(L"missing\\x.txt"), "x"));
+    EXPECT_EQ(files().lastError(), kErrorPathNotFound);
+}
+
+TEST_F(Conformance, FileSizeIsAQuestionAboutFilesOnly) {
+    put(L"five.bin", "12345");
+    put(L"empty.bin", "");
+    files().createDirectory(at(L"sub"));
+    files().deleteFile(at(L"missing"));  // a failure, so that the last error is known
+    const std::uint32_t before = files().lastError();
+    EXPECT_EQ(files().fileSize(at(L"five.bin")), std::optional<std::uint64_t>(5));
+    EXPECT_EQ(files().fileSize(at(L"EMPTY.BIN")), std::optional<std::uint64_t>(0));
+    EXPECT_EQ(files().fileSize(at(L"missing")), std::nullopt);
+    EXPECT_EQ(files().fileSize(at(L"sub")), std::nullopt);
+    EXPECT_EQ(files().lastError(), before);
+}
+
+// Wine 8 makes no junction or symbolic link through its calls; the
+// end-to-end test tests/e2e/archive_tools_test.sh puts a link into the Wine
+// prefix from Linux instead.
+constexpr char kNoLinks[] = "this system makes no folder links through its calls";
+
+TEST_F(Conformance, AFolderLinkIsListedAsAReparsePointAndRemovedAsALink) {
+    ASSERT_EQ(files().createDirectory(at(L"target")), kErrorSuccess);
+    put(L"target\\kept.txt", "kept");
+    ASSERT_EQ(files().createDirectory(at(L"holder")), kErrorSuccess);
+    if (!conformanceSystem().makeFolderLink(at(L"holder\\link"), at(L"target"))) GTEST_SKIP() << kNoLinks;
+    const auto listed = files().listDirectory(at(L"holder\\*"));
+    ASSERT_TRUE(listed);
+    const auto link = std::find_if(listed->begin(), listed->end(), [](const DirectoryEntry& e) { return e.name == L"link"; });
+    ASSERT_NE(link, listed->end());
+    EXPECT_TRUE(link->isDirectory);
+    EXPECT_TRUE(link->isReparsePoint);
+    const auto plain = files().listDirectory(at(L"target"));
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->front().isReparsePoint);
+    // Through the link the target's file is seen; removing the link leaves it.
+    EXPECT_EQ(bytesOf(L"holder\\link\\kept.txt"), "kept");
+    EXPECT_TRUE(files().removeFolder(at(L"holder\\link")));
+    EXPECT_FALSE(files().firstEntryExists(at(L"holder\\link")));
+    EXPECT_EQ(bytesOf(L"target\\kept.txt"), "kept");
+}
+
+TEST_F(Conformance, AnInstallRemovesALinkInALeftoverWithoutFollowingIt) {
+    // The case's folder stands for the installation: its icons folder holds
+    // what an interrupted install left, a link to a folder with a file among it.
+    const std::wstring icons = at(L"stixe\\icons");
+    createDirectoryChain(files(), icons + L"\\.SWi1\\half");
+    ASSERT_EQ(files().createDirectory(at(L"target")), kErrorSuccess);
+    put(L"target\\kept.txt", "kept");
+    if (!conformanceSystem().makeFolderLink(icons + L"\\.SWi1\\half\\link", at(L"target"))) GTEST_SKIP() << kNoLinks;
+    ASSERT_TRUE(conformanceSystem().makeFolderLink(icons + L"\\.SWi2", at(L"target")));
+    put(L"Neon.zip", makeZip({zipFile("desc.txt", "Neon\n")}));
+    const auto installed = installPack(system(), folder_, InstallRequest{at(L"Neon.zip"), PackKind::Icons, false});
+    ASSERT_TRUE(installed && *installed);
+    EXPECT_EQ(bytesOf(L"stixe\\icons\\Neon\\desc.txt"), "Neon\n");
+    EXPECT_FALSE(files().firstEntryExists(icons + L"\\.SWi1"));
+    EXPECT_FALSE(files().firstEntryExists(icons + L"\\.SWi2"));
+    EXPECT_EQ(bytesOf(L"target\\kept.txt"), "kept");
+}
+
 TEST_F(Conformance, ReadOnlyAttributeTravelsWithCopiesAndBlocksReplacing) {
     put(L"dtd", "dtd");
     put(L"new", "new");

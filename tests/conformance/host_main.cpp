@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 
@@ -33,6 +34,9 @@ public:
         return name;
     }
     bool underWine() const override { return false; }
+    bool makeFolderLink(const std::wstring& link, const std::wstring& target) override {
+        return ::symlink(host_.files.resolve(target).c_str(), host_.files.resolve(link).c_str()) == 0;
+    }
     void setRegistryString(RegistryRoot root, const std::wstring& key, const std::wstring& valueName,
                            const std::wstring& value, RegistryView view) override {
         host_.registry.set(root, key, valueName, value, view);

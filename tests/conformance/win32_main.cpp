@@ -2,9 +2,14 @@
 // a folder below the system's temporary folder.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "conformance/conformance.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/windows_api.h"
+
+#include <winioctl.h>
 
 namespace swaplin::testing {
 namespace {
@@ -17,12 +22,54 @@ void removeTree(const std::wstring& folder) {
             std::wstring name = data.cFileName;
             if (name == L"." || name == L"..") continue;
             std::wstring path = folder + L"\\" + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) removeTree(path);
-            else ::DeleteFileW(path.c_str());
+            // A link goes as a link: what it points at stays.
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                if (!::RemoveDirectoryW(path.c_str())) ::DeleteFileW(path.c_str());
+            } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                removeTree(path);
+            } else {
+                ::DeleteFileW(path.c_str());
+            }
         } while (::FindNextFileW(find, &data));
         ::FindClose(find);
     }
     ::RemoveDirectoryW(folder.c_str());
+}
+
+// A junction (a mount point reparse point) at `link` to the folder
+// `target`: an empty folder given the reparse data, in the documented layout
+// of a mount point's reparse buffer.
+bool makeJunction(const std::wstring& link, const std::wstring& target) {
+    const std::wstring substitute = L"\\??\\" + target;
+    const std::size_t substituteBytes = substitute.size() * sizeof(wchar_t);
+    const std::size_t printBytes = target.size() * sizeof(wchar_t);
+    // Tag, data length, reserved; then the names' offsets and lengths; then
+    // both names, each with its terminating null.
+    const std::size_t pathBuffer = substituteBytes + sizeof(wchar_t) + printBytes + sizeof(wchar_t);
+    std::vector<unsigned char> buffer(8 + 8 + pathBuffer, 0);
+    auto put16 = [&buffer](std::size_t at, std::size_t value) {
+        buffer[at] = static_cast<unsigned char>(value & 0xFF);
+        buffer[at + 1] = static_cast<unsigned char>(value >> 8);
+    };
+    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+    std::memcpy(buffer.data(), &tag, 4);
+    put16(4, 8 + pathBuffer);                     // the data after the header
+    put16(8, 0);                                  // substitute name's offset
+    put16(10, substituteBytes);                   // and length
+    put16(12, substituteBytes + sizeof(wchar_t)); // print name's offset
+    put16(14, printBytes);                        // and length
+    std::memcpy(buffer.data() + 16, substitute.data(), substituteBytes);
+    std::memcpy(buffer.data() + 16 + substituteBytes + sizeof(wchar_t), target.data(), printBytes);
+    if (!::CreateDirectoryW(link.c_str(), nullptr)) return false;
+    HANDLE folder = ::CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    DWORD returned = 0;
+    const bool made = folder != INVALID_HANDLE_VALUE &&
+                      ::DeviceIoControl(folder, FSCTL_SET_REPARSE_POINT, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                        nullptr, 0, &returned, nullptr);
+    if (folder != INVALID_HANDLE_VALUE) ::CloseHandle(folder);
+    if (!made) ::RemoveDirectoryW(link.c_str());
+    return made;
 }
 
 class Win32ConformanceSystem final : public ConformanceSystem {
@@ -48,6 +95,14 @@ public:
         return name;
     }
     bool underWine() const override { return win32::runningUnderWine(); }
+    bool makeFolderLink(const std::wstring& link, const std::wstring& target) override {
+        // Wine 8 makes neither (its symbolic link call answers true and makes
+        // nothing): only a link that is there counts.
+        if (!makeJunction(link, target))
+            ::CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2 /* unprivileged */);
+        const DWORD attributes = ::GetFileAttributesW(link.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    }
     void setRegistryString(RegistryRoot root, const std::wstring& key, const std::wstring& valueName,
                            const std::wstring& value, RegistryView view) override {
         REGSAM access = KEY_SET_VALUE;

@@ -10,6 +10,7 @@
 
 #include "catalogue/pack_rules.h"
 #include "install/pack_install.h"
+#include "install/zip_archive.h"
 #include "support/host_fixture.h"
 #include "support/listed_rows.h"
 #include "support/recording_view.h"
@@ -109,6 +110,16 @@ TEST_F(PackInstall, EachFormLandsWhereTheScanListsIt) {
         {"a zipped skin is copied under its own name", L"Blue.TSZ", "any bytes: the client unpacks it",
          PackKind::Icons, PackKind::Skin, L"C:\\Trillian\\skins\\Blue.TSZ", L"Blue",
          {{L"", "any bytes: the client unpacks it"}}},
+        // Archives the packing tools wrote (tools/make_archive_fixtures.sh).
+        {"bsdtar's names that begin with ./", L"Dotted.zip", readFixtureArchive("Dotted.zip"), std::nullopt,
+         PackKind::Sounds, L"C:\\Trillian\\stixe\\plugins\\Dotted", L"Dotted", {{L"wav\\a.wav", "RIFF wav"}}},
+        {"zip -fz's zip64 records", L"Sixty.zip", readFixtureArchive("Sixty.zip"), PackKind::Icons, PackKind::Icons,
+         L"C:\\Trillian\\stixe\\icons\\Sixty", L"Sixty", {{L"i.png", "icon"}}},
+        {"zip -fz into a pipe", L"Piped.zip", readFixtureArchive("Piped.zip"), PackKind::Icons, PackKind::Sounds,
+         L"C:\\Trillian\\stixe\\plugins\\Piped", L"Piped", {{L"a.wav", "RIFF piped"}}},
+        {"zip's UTF-8 names on Linux, without the flag", L"unix_utf8.zip", readFixtureArchive("unix_utf8.zip"),
+         std::nullopt, PackKind::Emoticons, L"C:\\Trillian\\stixe\\plugins\\Bris\u00e9", L"Bris\u00e9",
+         {{L"caf\u00e9.png", "png"}}},
     };
     for (const Case& c : cases) {
         const Outcome outcome = run(archive(c.archiveName, c.bytes), c.row);
@@ -165,11 +176,28 @@ TEST_F(PackInstall, RefusalsSayWhyAndLeaveNothingBehind) {
         {"a symbolic link", L"a.zip", makeZip({desc, zipLink("Pack/etc", "/etc")}), std::nullopt,
          L"It holds the unsafe entry \"Pack/etc\"."},
         {"a damaged entry after good ones", L"a.zip", makeZip({desc, zipFile("Pack/a.txt", "fine"), badCrc}), std::nullopt,
-         L"It is damaged (\"Pack\\main.xml\")."},
+         L"It is damaged: the bytes of \"Pack/main.xml\" are not the ones its archive declares."},
         {"a damaged desc.txt", L"a.zip", [] { ZipItem d = zipFile("desc.txt", "P\nEmoticons\n"); d.claimedCrc = 1; return makeZip({d}); }(),
-         std::nullopt, L"It is damaged (\"desc.txt\")."},
-        {"not a zip at all", L"a.zip", "just some text", std::nullopt, L"It is damaged (no zip directory)."},
+         std::nullopt, L"It is damaged: the bytes of \"desc.txt\" are not the ones its archive declares."},
+        {"not a zip at all", L"a.zip", "just some text", std::nullopt,
+         L"It is damaged: it is not a zip archive, or it is cut short."},
+        {"a local header of another name", L"a.zip",
+         makeZip({desc, [] { ZipItem i = zipFile("Pack/a", "x"); i.localName = "Pack/b"; return i; }()}), std::nullopt,
+         L"It is damaged: \"Pack/a\" is stored under another name."},
         {"encrypted", L"a.zip", makeZip({desc, encrypted}), std::nullopt, L"It is encrypted (\"Pack/main.xml\")."},
+        {"another method", L"a.zip", makeZip({desc, [] { ZipItem i = zipFile("Pack/a", "x"); i.method = 12; return i; }()}),
+         std::nullopt, L"It is packed with BZip2, a method other than stored or deflate (\"Pack/a\")."},
+        {"a name of code page 437 from DOS that is UTF-8 too", L"a.zip",
+         makeZip({[] { ZipItem i = zipFile("Bris\xc3\xa9/desc.txt", "B\nEmoticons\n"); i.madeBy = 0x0014; return i; }()}),
+         std::nullopt, L"The client cannot use the name \"Bris\u251c\u2310\"."},
+        {"a port with a superscript digit", L"a.zip", makeZip({desc, zipFile("Pack/COM\xfd", "x")}), std::nullopt,
+         L"It holds the unsafe entry \"Pack/COM\u00b2\"."},
+        {"a pack folder named like a port with a superscript digit", L"a.zip",
+         makeZip({utf8(zipFile("LPT\xc2\xb9.txt/desc.txt", "L\nEmoticons\n"))}), std::nullopt,
+         L"It holds the unsafe entry \"LPT\u00b9.txt/desc.txt\"."},
+        {"two names one on disk: a Latin Extended-A letter in another case", L"a.zip",
+         makeZip({desc, utf8(zipFile("Pack/\xc5\x8d.png", "1")), utf8(zipFile("Pack/\xc5\x8c.PNG", "2"))}), std::nullopt,
+         L"It holds the unsafe entry \"Pack/\u014c.PNG\"."},
         {"too large", L"a.zip", makeZip({desc, huge}), std::nullopt,
          L"It is too large: more than 10,000 entries or 256 MiB unpacked."},
         {"no row and no kind of its own", L"a.zip", makeZip({zipFile("Pack/desc.txt", "Pack\nIcons of all sorts\n")}),
@@ -183,13 +211,15 @@ TEST_F(PackInstall, RefusalsSayWhyAndLeaveNothingBehind) {
          L"The client cannot use the name \"\u0416\"."},
         {"an archive name the DTD cannot hold", L"\u0416.zip", makeZip({zipFile("desc.txt", "Zhe\nEmoticons\n")}),
          std::nullopt, L"The client cannot use the name \"\u0416\"."},
-        {"a device name for the pack", L"aux.zip", makeZip({zipFile("desc.txt", "Aux\nEmoticons\n")}), std::nullopt,
-         L"The client cannot use the name \"aux\"."},
+        {"an archive path that names a device", L"aux.zip", makeZip({zipFile("desc.txt", "Aux\nEmoticons\n")}), std::nullopt,
+         L"\"aux.zip\" names a device, not a file."},
+        {"an archive path that names a port with a superscript digit", L"Com\u00b3.tsz", "x", std::nullopt,
+         L"\"Com\u00b3.tsz\" names a device, not a file."},
         {"a skin folder the scan passes over", L"a.zip", makeZip({zipFile("Skins2/desc.txt", "S\n")}), PackKind::Skin,
          L"The client cannot use the name \"Skins2\"."},
         {"a path of 260 characters", L"a.zip", makeZip({desc, zipFile("Pack/" + longName, "x")}), std::nullopt,
-         L"It holds the unsafe entry \"" + std::wstring(longName.begin(), longName.end()) +
-             L"\": its path in the installation would be 260 characters or longer."},
+         L"It holds the unsafe entry \"Pack/" + std::wstring(longName.begin(), longName.end()) +
+             L"\": the path of a file in the installation would be 260 characters or longer."},
         {"a zipped skin whose path would be 260 characters", std::wstring(238, L'n') + L".tsz", "x", std::nullopt,
          L"Its path in the installation would be 260 characters or longer."},
         {"an emoticon pack of an installed name", L"a.zip", makeZip({zipFile("SMILEYS/desc.txt", "New\nEmoticons\n")}),
@@ -221,6 +251,108 @@ TEST_F(PackInstall, AFullPathStaysBelow260Characters) {
         if (outcome.installed) {
             EXPECT_EQ(outcome.installed->path.size() + 1 + length, 259u);
         }
+    }
+}
+
+TEST_F(PackInstall, AFolderPathStaysBelow248Characters) {
+    // C:\\Trillian\\stixe\\icons\\Eight123\\ is 33 characters: a folder of 214
+    // makes a path of 247, the longest CreateDirectoryW takes.
+    for (std::size_t length : {214u, 215u}) {
+        const std::string folder(length, 'd');
+        for (const ZipItem& entry : {zipFile("Eight123/" + folder + "/a", "x"), zipFolder("Eight123/" + folder)}) {
+            const Outcome outcome =
+                run(archive(L"a.zip", makeZip({zipFile("Eight123/desc.txt", "E\n"), entry})), PackKind::Icons);
+            EXPECT_EQ(outcome.installed.has_value(), length == 214u) << length << " " << entry.name.back();
+            if (outcome.installed) {
+                EXPECT_TRUE(host.files.listDirectory(outcome.installed->path + L"\\" + std::wstring(length, L'd')));
+                std::filesystem::remove_all(host.files.resolve(outcome.installed->path));
+            } else {
+                EXPECT_EQ(outcome.refusal, L"It holds the unsafe entry \"" + host::fromUtf8(entry.name) +
+                                               L"\": the path of a folder in the installation would be 248 characters "
+                                               L"or longer.");
+            }
+        }
+    }
+    // The pack's own folder too.
+    EXPECT_EQ(run(archive(L"a.zip", makeZip({zipFile(std::string(224, 'p') + "/desc.txt", "P\n")})), PackKind::Icons).refusal,
+              L"Its folder's path in the installation would be 248 characters or longer.");
+}
+
+TEST_F(PackInstall, AnArchiveOverTheLimitIsRefusedBeforeItIsRead) {
+    // Every read of an archive is counted and refused: one at the limit is
+    // read, and so cannot be read; one over it is never read.
+    std::vector<std::wstring> reads;
+    host.files.failWhen = [&reads](const std::string& operation, const std::wstring& path) {
+        if (operation != "read" || path.find(L"Downloads") == std::wstring::npos) return false;
+        reads.push_back(path);
+        return true;
+    };
+    const auto before = snapshot();
+    for (const wchar_t* name : {L"Big.zip", L"Big.tsz"}) {
+        const std::wstring path = archive(name, "");
+        std::filesystem::resize_file(host.files.resolve(path), kMostArchiveBytes + 1);  // sparse: nothing written
+        EXPECT_EQ(run(path, PackKind::Skin).refusal, L"It is too large: more than 272 MiB.") << path.size();
+        EXPECT_TRUE(reads.empty());
+        std::filesystem::resize_file(host.files.resolve(path), kMostArchiveBytes);
+        EXPECT_EQ(run(path, PackKind::Skin).refusal, L"The file cannot be read.") << path.size();
+        EXPECT_FALSE(reads.empty());  // each attempt of the wait for a hold asks
+        reads.clear();
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(PackInstall, ANameTheSystemTakesForAnotherRefusesTheArchiveAtOnce) {
+    // What the fold does not see, the system does: a short 8.3 name, say.
+    // Every file is created new, every folder too, and a name already
+    // taken is an unsafe entry.
+    const std::wstring path = archive(L"a.zip", makeZip({zipFile("Pack/desc.txt", "Pack\nEmoticons\n"),
+                                                         zipFile("Pack/LONGNA~1.TXT", "a"), zipFile("Pack/sub/b.txt", "b")}));
+    const auto before = snapshot();
+    host.files.failNext(host::FileOperation::WriteFile, 1, kErrorFileExists, L"\\LONGNA~1.TXT");
+    EXPECT_EQ(run(path, std::nullopt).refusal,
+              L"It holds the unsafe entry \"Pack/LONGNA~1.TXT\": Windows takes its name for another entry's.");
+    EXPECT_EQ(snapshot(), before);
+    host.files.failNext(host::FileOperation::CreateDirectory, 1, kErrorAlreadyExists, L"\\sub");
+    EXPECT_EQ(run(path, std::nullopt).refusal,
+              L"It holds the unsafe entry \"Pack/sub/b.txt\": Windows takes its name for another entry's.");
+    EXPECT_EQ(snapshot(), before);
+    // Any other failure to make a folder is a failed write, no longer passed over.
+    host.files.failNext(host::FileOperation::CreateDirectory, 1, kErrorAccessDenied, L"\\sub");
+    EXPECT_EQ(run(path, std::nullopt).refusal,
+              L"It could not be written into C:\\Trillian\\stixe\\plugins; nothing was left there.");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(run(path, std::nullopt).installed);
+}
+
+TEST_F(PackInstall, ALinkInALeftoverIsRemovedWithoutFollowingIt) {
+    // Symbolic links to folders play the junctions of Windows here.
+    writeFile(L"C:\\Kept\\inside\\precious.txt", "keep");
+    writeFile(L"C:\\Kept2\\precious.txt", "keep");
+    writeFile(L"C:\\Trillian\\stixe\\icons\\.SWi1\\half\\a.png", "x");
+    const std::string icons = host.files.resolve(L"C:\\Trillian\\stixe\\icons");
+    std::filesystem::create_directory_symlink(host.files.resolve(L"C:\\Kept"), icons + "/.SWi1/half/junction");
+    std::filesystem::create_symlink(host.files.resolve(L"C:\\Kept\\inside\\precious.txt"), icons + "/.SWi1/file-link");
+    std::filesystem::create_directory_symlink(host.files.resolve(L"C:\\Kept2"), icons + "/.SWi2");
+    ASSERT_TRUE(run(archive(L"Neon.zip", makeZip({zipFile("desc.txt", "Neon\n")})), PackKind::Icons).installed);
+    for (const char* gone : {"/.SWi1", "/.SWi2"})
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(icons + gone))) << gone;
+    EXPECT_EQ(readFile(L"C:\\Kept\\inside\\precious.txt"), "keep");
+    EXPECT_EQ(readFile(L"C:\\Kept2\\precious.txt"), "keep");
+}
+
+TEST_F(PackInstall, MemoryRefusedIsARefusalThatLeavesNothingBehind) {
+    const std::wstring path =
+        archive(L"a.zip", makeZip({zipFile("Pack/desc.txt", "Pack\nEmoticons\n"), zipFile("Pack/b.txt", "b")}));
+    const auto before = snapshot();
+    // The memory for the archive's bytes, then for an entry's, is refused.
+    for (const char* step : {"read", "write"}) {
+        host.files.failWhen = [step](const std::string& operation, const std::wstring&) -> bool {
+            if (operation == step) throw std::bad_alloc();
+            return false;
+        };
+        EXPECT_EQ(run(path, std::nullopt).refusal, L"There is not enough memory to install it.") << step;
+        host.files.failWhen = nullptr;
+        EXPECT_EQ(snapshot(), before) << step;
     }
 }
 
@@ -414,7 +546,8 @@ TEST_F(InstallInWindow, SeveralFilesOneAfterTheOtherAndARefusalBetween) {
     EXPECT_EQ(view.selections[PackKind::Icons], 2);
     EXPECT_EQ(view.texts[3007], L"&Icons found: Gamma");
     ASSERT_EQ(host.desktop.messageBoxes.size(), 1u);
-    EXPECT_EQ(host.desktop.messageBoxes[0].text, L"Unable to install C:\\Downloads\\B.zip\n\nIt is damaged (no zip directory).");
+    EXPECT_EQ(host.desktop.messageBoxes[0].text,
+              L"Unable to install C:\\Downloads\\B.zip\n\nIt is damaged: it is not a zip archive, or it is cut short.");
 }
 
 TEST_F(InstallInWindow, ReplacingThePackInUseTakesTheOldOneOutOfTheList) {

@@ -43,6 +43,7 @@ struct RealEntry {
     std::wstring name;
     std::string realName;
     bool isDirectory;
+    bool isLink;       // a symbolic link: a reparse point on Windows
     std::wstring key;  // the name folded, for the order
 };
 
@@ -59,7 +60,7 @@ std::vector<RealEntry> entriesIn(const std::string& directory) {
             std::wstring wide = fromUtf8(name);
             std::wstring key = wide;
             for (auto& c : key) c = foldAscii(c);
-            read.push_back(RealEntry{std::move(wide), std::move(name), folder, std::move(key)});
+            read.push_back(RealEntry{std::move(wide), std::move(name), folder, entry->d_type == DT_LNK, std::move(key)});
         }
         ::closedir(dir);
     }
@@ -166,11 +167,12 @@ void splitLast(const std::wstring& full, std::wstring& folder, std::wstring& las
 
 // Writes the whole file; `flush` as FlushFileBuffers, which CopyFileW and
 // the profile-file writes do not do. 0, or the errno of the failure.
-int writeAll(const std::string& path, const std::string& bytes, bool flush = true) {
+// `onlyNew` fails with EEXIST where there is a file already.
+int writeAll(const std::string& path, const std::string& bytes, bool flush = true, bool onlyNew = false) {
     // Cut to its new length after the write rather than emptied first: a
     // file emptied and written again is flushed by the host's file system
     // on its own, which Windows does not do.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | (onlyNew ? O_EXCL : 0), 0644);
     if (fd < 0) return errno;
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -494,15 +496,15 @@ std::optional<std::vector<DirectoryEntry>> HostFileSystem::listDirectory(const s
     }
     if (injected(FileOperation::ListDirectory, folder) || fails("list", folder)) return std::nullopt;
     std::vector<DirectoryEntry> found;
-    auto consider = [&](std::wstring name, bool directory) {
+    auto consider = [&](std::wstring name, bool directory, bool link = false) {
         bool matches = hasWildcards(last) ? wildcardMatch(last, name) : sameNoCase(last, name);
-        if (matches) found.push_back({std::move(name), directory});
+        if (matches) found.push_back({std::move(name), directory, link});
     };
     if (!isDriveRoot(folder)) {  // drive roots have no "." and ".." entries
         consider(L".", true);
         consider(L"..", true);
     }
-    for (auto& entry : entriesIn(realFolder)) consider(std::move(entry.name), entry.isDirectory);
+    for (auto& entry : entriesIn(realFolder)) consider(std::move(entry.name), entry.isDirectory, entry.isLink);
     if (found.empty()) {  // FindFirstFileW fails on no match
         fail(kErrorFileNotFound);
         return std::nullopt;
@@ -578,6 +580,31 @@ bool HostFileSystem::writeFile(const std::wstring& path, const std::string& byte
         const int error = writeAll(real, bytes);
         return error == 0 || failFromErrno(error, real);
     });
+}
+
+bool HostFileSystem::createNewFile(const std::wstring& path, const std::string& bytes) {
+    // resolve() finds a name there in another case, which the system takes
+    // for the same one.
+    const std::string real = resolve(path);
+    return retried(HoldTarget::New, &real, [&] {
+        if (real.empty()) return fail(kErrorPathNotFound);
+        if (injected(FileOperation::WriteFile, path) || fails("write", path)) return false;
+        struct stat st {};
+        if (::lstat(real.c_str(), &st) == 0) return fail(kErrorFileExists);
+        const int error = writeAll(real, bytes, true, true);
+        if (error == EEXIST) return fail(kErrorFileExists);
+        return error == 0 || failFromErrno(error, real);
+    });
+}
+
+std::optional<std::uint64_t> HostFileSystem::fileSize(const std::wstring& path) {
+    // A question, not an operation: a refusal leaves the last error.
+    const std::string real = resolve(path);
+    struct stat st {};
+    if (real.empty() || (failWhen && failWhen("attributes", path)) || ::stat(real.c_str(), &st) != 0 ||
+        S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 bool HostFileSystem::writeFileUnflushed(const std::wstring& path, const std::string& bytes) {

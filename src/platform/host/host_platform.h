@@ -126,6 +126,8 @@ public:
     std::optional<FileVersion> productVersion(const std::wstring& path) override;
     std::optional<std::string> readFile(const std::wstring& path) override;
     bool writeFile(const std::wstring& path, const std::string& bytes) override;
+    bool createNewFile(const std::wstring& path, const std::string& bytes) override;
+    std::optional<std::uint64_t> fileSize(const std::wstring& path) override;
     bool copyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) override;
     bool replaceFile(const std::wstring& replacement, const std::wstring& target) override;
     bool deleteFile(const std::wstring& path) override;

@@ -153,6 +153,13 @@ bool HostFileSystem::removeFolder(const std::wstring& path) {
     const std::string real = resolve(path);
     return retried(HoldTarget::Existing, &real, [&] {
         if (real.empty()) return fail(kErrorPathNotFound);
+        // A symbolic link to a folder stands for a junction: RemoveDirectoryW
+        // removes the link and leaves what it points at.
+        struct stat link {};
+        if (::lstat(real.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && isFolder(real)) {
+            if (injected(FileOperation::RemoveFolder, path) || fails("rmdir", path)) return false;
+            return ::unlink(real.c_str()) == 0 || failFromErrno(errno, real);
+        }
         // RemoveDirectoryW on a file: not a directory name.
         if (!isFolder(real)) return ::access(real.c_str(), F_OK) == 0 ? fail(kErrorDirectoryInvalid)
                                                                        : failFromErrno(ENOENT, real);

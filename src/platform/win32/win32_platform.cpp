@@ -77,7 +77,8 @@ std::optional<std::vector<DirectoryEntry>> Win32FileSystem::listDirectory(const 
     }
     std::vector<DirectoryEntry> entries;
     do {
-        entries.push_back({data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+        entries.push_back({data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                           (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
     } while (::FindNextFileW(find.get(), &data));
     return entries;
 }
@@ -124,24 +125,38 @@ std::optional<std::string> Win32FileSystem::readFile(const std::wstring& path) {
     return content;
 }
 
-bool Win32FileSystem::writeFile(const std::wstring& path, const std::string& bytes) {
-    return retried(HoldTarget::NewWhenAbsent, &path, [&] {
-        FileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                      nullptr));
-        if (!file.valid()) return failed();
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            DWORD written = 0;
-            DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-            if (!::WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr)) return failed();
-            if (written == 0) {
-                ::SetLastError(ERROR_WRITE_FAULT);
-                return failed();
-            }
-            done += written;
+// Opens the file with `disposition` and writes the bytes, flushed.
+bool Win32FileSystem::writeWith(const std::wstring& path, const std::string& bytes, std::uint32_t disposition) {
+    FileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return failed();
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        if (!::WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr)) return failed();
+        if (written == 0) {
+            ::SetLastError(ERROR_WRITE_FAULT);
+            return failed();
         }
-        return ::FlushFileBuffers(file.get()) != 0 || failed();
-    });
+        done += written;
+    }
+    return ::FlushFileBuffers(file.get()) != 0 || failed();
+}
+
+bool Win32FileSystem::writeFile(const std::wstring& path, const std::string& bytes) {
+    return retried(HoldTarget::NewWhenAbsent, &path, [&] { return writeWith(path, bytes, CREATE_ALWAYS); });
+}
+
+bool Win32FileSystem::createNewFile(const std::wstring& path, const std::string& bytes) {
+    return retried(HoldTarget::New, &path, [&] { return writeWith(path, bytes, CREATE_NEW); });
+}
+
+std::optional<std::uint64_t> Win32FileSystem::fileSize(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
 }
 
 bool Win32FileSystem::copyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) {

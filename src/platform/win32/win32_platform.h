@@ -24,6 +24,8 @@ public:
     std::optional<FileVersion> productVersion(const std::wstring& path) override;
     std::optional<std::string> readFile(const std::wstring& path) override;
     bool writeFile(const std::wstring& path, const std::string& bytes) override;
+    bool createNewFile(const std::wstring& path, const std::string& bytes) override;
+    std::optional<std::uint64_t> fileSize(const std::wstring& path) override;
     bool copyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) override;
     bool replaceFile(const std::wstring& replacement, const std::wstring& target) override;
     bool deleteFile(const std::wstring& path) override;
@@ -42,6 +44,9 @@ public:
 private:
     // Keeps the system's code of a failed attempt; false.
     bool failed();
+    // One attempt of a write: CreateFileW with the creation disposition, the
+    // bytes, FlushFileBuffers.
+    bool writeWith(const std::wstring& path, const std::string& bytes, std::uint32_t disposition);
     // One operation: `attempt` run again while it meets a hold. Access
     // denied is final where `statePath` is read-only or, unless the
     // operation works on a `folder`, a folder; moves give no path, as the
