@@ -53,6 +53,7 @@ gtest_discover_tests(unit_tests TEST_PREFIX "unit/"
 
 # The name fold's table is what its generator writes from Unicode's data.
 add_test(NAME tools/upper_case_table COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/make_upper_case_table.py --check)
+set_tests_properties(tools/upper_case_table PROPERTIES SKIP_RETURN_CODE 77)
 
 add_executable(conformance_host tests/conformance/conformance_cases.cpp tests/conformance/host_main.cpp)
 target_link_libraries(conformance_host PRIVATE swaplin_test_support)
