@@ -1,9 +1,14 @@
 #include "win32/main_dialog.h"
 
 #include <array>
+#include <atomic>
+#include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
+#include "platform/win32/win32_platform.h"
 #include "platform/win32/windows_api.h"
 #include "ui/main_controller.h"
 #include "win32/tooltips.h"
@@ -13,6 +18,64 @@ namespace swaplin::window {
 namespace {
 
 constexpr int kDialogTemplate = 1000;
+// Posted by the reading thread once the installation has been read.
+constexpr UINT kReadingDoneMessage = WM_APP + 1;
+// While the packs are read: how far it has got, shown a few times a second
+// once the reading has taken longer than a moment.
+constexpr UINT_PTR kProgressTimer = 1;
+constexpr UINT kProgressMilliseconds = 250;
+constexpr ULONGLONG kProgressAfterMilliseconds = 500;
+
+// A count with its thousands grouped: 20000 -> "20,000".
+std::wstring groupedCount(int count) {
+    std::wstring digits = std::to_wstring(count);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), L",");
+    return digits;
+}
+
+// The reading of the installation on a thread of its own. The thread and the
+// window each hold the record; the thread reads through a platform of its
+// own and a copy of the state, so that a window closed meanwhile (the
+// process may then end with the thread still reading) leaves it nothing freed
+// to touch. Between packs the thread counts, and stops once asked.
+struct ReadingJob final : ScanProgress {
+    ReadingJob(const AppState& state, HWND window) : state(state), window(window) {}
+
+    bool nextPack() override {
+        if (pause != 0) ::Sleep(pause);
+        packs.fetch_add(1, std::memory_order_relaxed);
+        return !stop.load(std::memory_order_relaxed);
+    }
+
+    const AppState state;
+    const HWND window;
+    DWORD pause = 0;  // before each pack, for the tests that watch the window while it reads
+    std::atomic<int> packs{0};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    InstallationReading reading;  // the thread's until done
+};
+
+DWORD WINAPI readInstallation(LPVOID parameter) {
+    std::shared_ptr<ReadingJob> job = std::move(*static_cast<std::shared_ptr<ReadingJob>*>(parameter));
+    delete static_cast<std::shared_ptr<ReadingJob>*>(parameter);
+    win32::Win32Platform own;
+    job->reading = MainController::read(own.platform, job->state, job.get());
+    job->done.store(true, std::memory_order_release);
+    ::PostMessageW(job->window, kReadingDoneMessage, 0, 0);
+    return 0;
+}
+
+// SWAPLIN_TEST_PACK_PAUSE_MS: milliseconds the reading thread waits before
+// each pack, so that the tests under Wine can watch a window that reads for
+// a while; unset in any real run.
+DWORD testPackPause() {
+    wchar_t text[16] = {};
+    const DWORD length = ::GetEnvironmentVariableW(L"SWAPLIN_TEST_PACK_PAUSE_MS", text, 16);
+    if (length == 0 || length >= 16) return 0;
+    const unsigned long value = std::wcstoul(text, nullptr, 10);
+    return value > 1000 ? 1000 : static_cast<DWORD>(value);
+}
 
 // The view over the real dialog and its controls.
 class DialogView final : public View {
@@ -67,6 +130,20 @@ public:
         ::GetClientRect(::GetDlgItem(dialog_, sizeTemplateId), &size);
         ::SetWindowPos(list, nullptr, 0, 0, size.right, size.bottom, SWP_NOMOVE | SWP_NOZORDER);
     }
+    // Every list disabled, showing `text` alone, while the packs are read.
+    void showReading(const std::wstring& text) {
+        for (PackKind kind : kAllPackKinds) {
+            HWND list = ::GetDlgItem(dialog_, listId(kind));
+            ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
+            ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+            ::SendMessageW(list, CB_SETCURSEL, 0, 0);
+            ::EnableWindow(list, FALSE);
+        }
+    }
+    // The lists usable again, before they are filled.
+    void endReading() {
+        for (PackKind kind : kAllPackKinds) ::EnableWindow(::GetDlgItem(dialog_, listId(kind)), TRUE);
+    }
     // A list's drop-down has closed: the size it was given meanwhile.
     void listClosedUp(int id) {
         for (PackKind kind : kAllPackKinds)
@@ -102,7 +179,12 @@ private:
 struct DialogContext {
     DialogView view;
     MainController controller;
-    DialogContext(Platform& platform, AppState& state) : controller(platform, state, view) {}
+    Platform& platform;
+    AppState& state;
+    std::shared_ptr<ReadingJob> reading;  // while the installation is read
+    ULONGLONG readingSince = 0;
+    DialogContext(Platform& platform, AppState& state)
+        : controller(platform, state, view), platform(platform), state(state) {}
 };
 
 DialogContext* contextOf(HWND dialog) {
@@ -145,23 +227,73 @@ void deliverDrop(HWND dialog, HDROP drop, MainController& controller) {
     controller.filesDropped(files, controlsAt(dialog, point));
 }
 
+// The rest of the preparation, on the window's thread, once the reading is in.
+void finishPreparation(HWND dialog, DialogContext& context, InstallationReading reading) {
+    context.view.endReading();
+    context.controller.finish(std::move(reading));
+    // Pack archives may be dropped on the window once it is ready.
+    if (!context.controller.closed()) ::DragAcceptFiles(dialog, TRUE);
+}
+
+// The window shows with every list saying it is being read; the reading runs
+// on its own thread, and the window goes on answering meanwhile.
+void startReading(HWND dialog, DialogContext& context) {
+    context.view.showReading(kReadingPacksText);
+    auto job = std::make_shared<ReadingJob>(context.state, dialog);
+    job->pause = testPackPause();
+    auto* handOver = new std::shared_ptr<ReadingJob>(job);
+    HANDLE thread = ::CreateThread(nullptr, 0, readInstallation, handOver, 0, nullptr);
+    if (!thread) {
+        // No thread to be had: the reading runs here, as the window waits.
+        delete handOver;
+        return finishPreparation(dialog, context, MainController::read(context.platform, context.state));
+    }
+    ::CloseHandle(thread);
+    context.reading = std::move(job);
+    context.readingSince = ::GetTickCount64();
+    ::SetTimer(dialog, kProgressTimer, kProgressMilliseconds, nullptr);
+}
+
+// The reading thread's message: its lists go to the rest of the preparation.
+void readingDone(HWND dialog, DialogContext& context) {
+    if (!context.reading || !context.reading->done.load(std::memory_order_acquire)) return;
+    ::KillTimer(dialog, kProgressTimer);
+    InstallationReading reading = std::move(context.reading->reading);
+    context.reading.reset();
+    finishPreparation(dialog, context, std::move(reading));
+}
+
+void showProgress(DialogContext& context) {
+    if (!context.reading || ::GetTickCount64() - context.readingSince < kProgressAfterMilliseconds) return;
+    context.view.showReading(std::wstring(kReadingPacksText) + L" " +
+                             groupedCount(context.reading->packs.load(std::memory_order_relaxed)));
+}
+
 INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         auto* context = reinterpret_cast<DialogContext*>(lParam);
         ::SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
         context->view.attach(dialog);
-        context->controller.initialise();
-        // Pack archives may be dropped on the window once it is ready.
-        if (!context->controller.closed()) ::DragAcceptFiles(dialog, TRUE);
+        if (context->controller.begin()) startReading(dialog, *context);
         return FALSE;
     }
     DialogContext* context = contextOf(dialog);
     if (!context || context->controller.closed()) return FALSE;
     switch (message) {
+        case kReadingDoneMessage:
+            readingDone(dialog, *context);
+            return TRUE;
+        case WM_TIMER:
+            if (wParam == kProgressTimer) showProgress(*context);
+            return TRUE;
         case WM_COMMAND: {
             const int id = LOWORD(wParam);
             const int code = HIWORD(wParam);
-            if (code == CBN_CLOSEUP) context->view.listClosedUp(id);
+            if (code == CBN_DROPDOWN) activateTooltips(false);
+            if (code == CBN_CLOSEUP) {
+                activateTooltips(true);
+                context->view.listClosedUp(id);
+            }
             if (code == CBN_SELCHANGE && lParam != 0) {
                 // A selection the user made: the model follows the control.
                 for (PackKind kind : kAllPackKinds)
@@ -221,6 +353,9 @@ void runMainDialog(Platform& platform, AppState& state) {
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
+    // Closed while reading: the reading is abandoned. Its thread holds what
+    // it reads with, and ends with the process if it is still running.
+    if (context.reading) context.reading->stop.store(true, std::memory_order_relaxed);
 }
 
 }  // namespace swaplin::window
