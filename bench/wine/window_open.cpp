@@ -21,7 +21,8 @@
 //   W H      the window's size.
 //
 // A window without those lists (the no-op's) is done once mapped and
-// painted; the program is then ended. Exit code 0 when all was seen, 1 for
+// painted; the program is then ended. With TITLE "-" no window is watched:
+// the line is the time until the program ended, then its exit code. Exit code 0 when all was seen, 1 for
 // bad usage, 2 when the program could not start, 3 when no window showed
 // within a minute.
 #include <windows.h>
@@ -75,12 +76,15 @@ bool fullyPainted(HWND window) {
     return !needs;
 }
 
+// The count first: it is answered only once the window's thread is free, so
+// that the enabled states read after it are not those of a moment before.
 bool listsFilled(HWND window) {
+    if (::SendMessageW(::GetDlgItem(window, 2006), CB_GETCOUNT, 0, 0) <= 0) return false;
     for (int id = 2004; id <= 2009; ++id) {
         HWND list = ::GetDlgItem(window, id);
         if (!list || !::IsWindowEnabled(list)) return false;
     }
-    return ::SendMessageW(::GetDlgItem(window, 2006), CB_GETCOUNT, 0, 0) > 0;
+    return true;
 }
 
 }  // namespace
@@ -100,6 +104,13 @@ int wmain(int argc, wchar_t** argv) {
                           &process))
         return 2;
 
+    if (std::wstring(argv[2]) == L"-") {
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 0;
+        ::GetExitCodeProcess(process.hProcess, &code);
+        std::printf("%lld %lu\n", microsecondsSinceStart(), code);
+        return 0;
+    }
     Search search{argv[2]};
     long long mapped = -1, painted = -1, ready = -1, longest = 0, nextProbe = 0;
     bool listsSeen = false;
@@ -117,6 +128,7 @@ int wmain(int argc, wchar_t** argv) {
         if (!hasLists && painted >= 0) break;
         if (hasLists && now >= nextProbe) {
             if (!listsSeen) listsSeen = listsFilled(window);
+
             const long long sent = microsecondsSinceStart();
             DWORD_PTR result = 0;
             ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
