@@ -239,6 +239,9 @@ void finishPreparation(HWND dialog, DialogContext& context, InstallationReading 
 // on its own thread, and the window goes on answering meanwhile.
 void startReading(HWND dialog, DialogContext& context) {
     context.view.showReading(kReadingPacksText);
+    // Painted before the reading starts: with both at once, the reading's
+    // file requests would hold up the painting's.
+    ::RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     auto job = std::make_shared<ReadingJob>(context.state, dialog);
     job->pause = testPackPause();
     auto* handOver = new std::shared_ptr<ReadingJob>(job);
