@@ -48,6 +48,9 @@ bool MainController::begin() {
     if (state_.restore != 0) return restoreRun(), false;
     setUpWindow();
     if (!passes(checkClientVersion(platform_, state_))) return close(), false;
+    // The caller's text belongs to the face the window shows while it reads;
+    // its step after the selection finds it filled.
+    fillCallerMessage();
     reading_ = true;
     return true;
 }
@@ -97,6 +100,9 @@ void MainController::mirrorList(PackKind kind) {
 }
 
 void MainController::fillCallerMessage() {
+    // Once: a caller's name may itself hold "%skin%".
+    if (callerFilled_) return;
+    callerFilled_ = true;
     if (!state_.callerName) return view_.showControl(control::kCallerMessage, false);
     std::wstring text = view_.controlText(control::kCallerMessage);
     replaceFirst(text, L"%skin%", *state_.callerName);

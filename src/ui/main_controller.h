@@ -33,7 +33,8 @@ public:
     // The same preparation in three parts, so that the reading may run on
     // another thread while the window stays responsive:
     // begin() runs the steps up to the showing of the window and the client
-    // version check; true when the run goes on with the reading.
+    // version check, and fills the caller's text; true when the run goes on
+    // with the reading.
     bool begin();
     // The reading: touches no window and no state of the controller, only
     // the files through `platform` (which may be another thread's), with
@@ -113,6 +114,7 @@ private:
     Catalogue catalogue_;
     bool closed_ = false;
     bool reading_ = false;  // begun, and the reading not yet finished
+    bool callerFilled_ = false;
     bool handCursor_ = false;  // the title's class cursor is the hand
 };
 

@@ -171,6 +171,17 @@ TEST(PreparationSplit, ReadingApartLeavesWhatThePreparationAtOnceLeaves) {
     }
 }
 
+TEST(PreparationSplit, TheCallersTextShowsWhileReadingAndOnlyOnce) {
+    Installation run([](Installation& i) { i.state.callerName = L"A%skin%B"; });
+    ASSERT_TRUE(run.controller->begin());
+    const std::wstring expected = L"A%skin%B\nwants to change skinpacks as shown";
+    EXPECT_EQ(run.view.texts[control::kCallerMessage], expected);
+    const AppState copy = run.state;
+    run.controller->finish(MainController::read(run.platform, copy));
+    EXPECT_EQ(run.view.texts[control::kCallerMessage], expected);
+    EXPECT_FALSE(run.view.hidden[control::kCallerMessage]);
+}
+
 TEST(PreparationSplit, CancelOrCloseWhileReadingEndsTheRunWithNothingWritten) {
     for (bool byCancel : {true, false}) {
         Installation run([](Installation& i) {
