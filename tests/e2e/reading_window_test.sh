@@ -4,7 +4,7 @@
 # while, and Cancel or the close box end the run at once with nothing written.
 #
 # SWAPLIN_TEST_PACK_PAUSE_MS makes the reading thread wait before each pack,
-# so that the reading lasts long enough to be watched.
+# so that the reading lasts long enough to be watched (3 ms: some 6 s).
 source "$(dirname "$0")/lib.sh"
 start_display
 
@@ -82,6 +82,9 @@ check "the run ends" wait_for_exit "$pid" 30
 before=$(tree_sums)
 
 # ---- Cancel, then the close box, while the packs are read ----
+# The reading would now last 20 s and more; a run that ends within 5 s (a
+# close under Wine takes about 2) did not wait for it.
+export SWAPLIN_TEST_PACK_PAUSE_MS=10
 for how in cancel close; do
     run_swaplin "$inst" /emote Many0 &
     pid=$!
@@ -96,7 +99,7 @@ for how in cancel close; do
     fi
     code=0
     start=$(date +%s%N)
-    check "$how: the run ends at once" wait_for_exit "$pid" 3
+    check "$how: the run ends at once" wait_for_exit "$pid" 5
     wait "$pid" || code=$?
     echo "  ended after $((($(date +%s%N) - start) / 1000000)) ms"
     check "$how: with exit code 0" is "$code" 0
