@@ -13,10 +13,11 @@
 //   painted  visible, and neither it nor any of its controls has a part
 //            left to paint;
 //   ready    its six lists (controls 2004 to 2009) are enabled and filled,
-//            and it has answered a message since;
-//   longest  the longest a WM_NULL sent every 50 ms took to be answered,
-//            from mapped until ready: the longest the window went without
-//            handling its messages;
+//            as the window answers when asked (after a WM_NULL);
+//   longest  the longest a WM_NULL sent every 50 ms, with the questions
+//            about the lists after it, took to be answered, from mapped
+//            until ready: the longest the window went without handling its
+//            messages;
 //   EXIT     the program's exit code after the window was closed (WM_CLOSE);
 //   W H      the window's size.
 //
@@ -113,7 +114,6 @@ int wmain(int argc, wchar_t** argv) {
     }
     Search search{argv[2]};
     long long mapped = -1, painted = -1, ready = -1, longest = 0, nextProbe = 0;
-    bool listsSeen = false;
     while (microsecondsSinceStart() < 60000000) {
         if (!search.found) ::EnumWindows(matchTitle, reinterpret_cast<LPARAM>(&search));
         HWND window = search.found;
@@ -127,20 +127,26 @@ int wmain(int argc, wchar_t** argv) {
         const bool hasLists = ::GetDlgItem(window, 2004) != nullptr;
         if (!hasLists && painted >= 0) break;
         if (hasLists && now >= nextProbe) {
-            if (!listsSeen) listsSeen = listsFilled(window);
-
+            // The answer to WM_NULL, then to the lists' questions: all of it
+            // is time the window's thread kept the asker waiting.
             const long long sent = microsecondsSinceStart();
             DWORD_PTR result = 0;
             ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
+            const bool filled = listsFilled(window);
             const long long answered = microsecondsSinceStart();
             if (answered - sent > longest) longest = answered - sent;
-            if (listsSeen && painted >= 0) {
+            if (filled && painted >= 0) {
                 ready = answered;
                 break;
             }
             nextProbe = sent + 50000;
         }
-        ::Sleep(1);
+        // Once painted, nothing is watched between the probes: the polling
+        // would compete with the window's own requests to the server.
+        if (painted >= 0 && nextProbe > microsecondsSinceStart())
+            ::Sleep(static_cast<DWORD>((nextProbe - microsecondsSinceStart()) / 1000 + 1));
+        else
+            ::Sleep(1);
     }
     if (mapped < 0) {
         ::TerminateProcess(process.hProcess, 9);

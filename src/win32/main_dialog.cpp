@@ -3,7 +3,9 @@
 #include <array>
 #include <atomic>
 #include <cwchar>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,9 @@ namespace {
 constexpr int kDialogTemplate = 1000;
 // Posted by the reading thread once the installation has been read.
 constexpr UINT kReadingDoneMessage = WM_APP + 1;
+// Posted to itself while the read lists go into their controls, a slice at a time.
+constexpr UINT kFillSliceMessage = WM_APP + 2;
+constexpr std::size_t kFillSliceEntries = 2000;
 // While the packs are read: how far it has got, shown a few times a second
 // once the reading has taken longer than a moment.
 constexpr UINT_PTR kProgressTimer = 1;
@@ -102,6 +107,16 @@ public:
         // Filled in one go: storage reserved first, and no redrawing (of the
         // scroll bar, for one) for each entry, only once the list is full.
         HWND list = ::GetDlgItem(dialog_, listId(kind));
+        if (prefilled_[rowIndex(kind)] && sameTexts(prefilledTexts_[rowIndex(kind)], entries)) {
+            // Filled already, in slices while the window answered.
+            prefilled_[rowIndex(kind)] = false;
+            prefilledTexts_[rowIndex(kind)].clear();
+            ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+            ::InvalidateRect(list, nullptr, TRUE);
+            return;
+        }
+        prefilled_[rowIndex(kind)] = false;
+        prefilledTexts_[rowIndex(kind)].clear();
         ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
         ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
         std::size_t characters = 0;
@@ -144,6 +159,29 @@ public:
     void endReading() {
         for (PackKind kind : kAllPackKinds) ::EnableWindow(::GetDlgItem(dialog_, listId(kind)), TRUE);
     }
+    // Puts up to `most` of a row's read entries, from `first` on, into its
+    // list, which stays undrawn until setListEntries is given the same
+    // entries; the number put in.
+    std::size_t prefill(PackKind kind, const std::vector<PackEntry>& entries, std::size_t first, std::size_t most) {
+        HWND list = ::GetDlgItem(dialog_, listId(kind));
+        std::vector<std::wstring>& texts = prefilledTexts_[rowIndex(kind)];
+        if (first == 0) {
+            ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+            ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
+            std::size_t characters = 0;
+            for (const PackEntry& entry : entries) characters += entry.displayText.size() + 1;
+            ::SendMessageW(list, CB_INITSTORAGE, entries.size(), characters * sizeof(wchar_t));
+            texts.clear();
+            texts.reserve(entries.size());
+            prefilled_[rowIndex(kind)] = true;
+        }
+        const std::size_t end = std::min(entries.size(), first + most);
+        for (std::size_t i = first; i < end; ++i) {
+            ::SendMessageW(list, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(entries[i].displayText.c_str()));
+            texts.push_back(entries[i].displayText);
+        }
+        return end - first;
+    }
     // A list's drop-down has closed: the size it was given meanwhile.
     void listClosedUp(int id) {
         for (PackKind kind : kAllPackKinds)
@@ -173,7 +211,17 @@ public:
 private:
     HWND dialog_ = nullptr;
     WindowFace face_;
+    static bool sameTexts(const std::vector<std::wstring>& texts, const std::vector<PackEntry>& entries) {
+        if (texts.size() != entries.size()) return false;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (texts[i] != entries[i].displayText) return false;
+        return true;
+    }
+
     std::array<int, 6> pendingSize_{};  // a size template per row, 0 for none
+    // Rows whose lists were filled ahead, with the texts put in.
+    std::array<bool, 6> prefilled_{};
+    std::array<std::vector<std::wstring>, 6> prefilledTexts_;
 };
 
 struct DialogContext {
@@ -183,6 +231,11 @@ struct DialogContext {
     AppState& state;
     std::shared_ptr<ReadingJob> reading;  // while the installation is read
     ULONGLONG readingSince = 0;
+    // Once read, while its lists go into the controls: the reading, and the
+    // row and entry the next slice starts at.
+    std::optional<InstallationReading> read;
+    std::size_t fillRow = 0;
+    std::size_t fillFrom = 0;
     DialogContext(Platform& platform, AppState& state)
         : controller(platform, state, view), platform(platform), state(state) {}
 };
@@ -261,8 +314,36 @@ void startReading(HWND dialog, DialogContext& context) {
 void readingDone(HWND dialog, DialogContext& context) {
     if (!context.reading || !context.reading->done.load(std::memory_order_acquire)) return;
     ::KillTimer(dialog, kProgressTimer);
-    InstallationReading reading = std::move(context.reading->reading);
+    context.read = std::move(context.reading->reading);
     context.reading.reset();
+    context.fillRow = 0;
+    context.fillFrom = 0;
+    ::PostMessageW(dialog, kFillSliceMessage, 0, 0);
+}
+
+// The read lists go into their controls a slice at a time, each slice a
+// message of its own, so that the window answers between them; then the
+// rest of the preparation, whose filling of the lists finds them filled.
+void fillSlice(HWND dialog, DialogContext& context) {
+    if (!context.read) return;
+    std::size_t budget = kFillSliceEntries;
+    while (budget > 0 && context.fillRow < kAllPackKinds.size()) {
+        const PackKind kind = kAllPackKinds[context.fillRow];
+        const std::vector<PackEntry>& entries = context.read->catalogue.list(kind).entries();
+        const std::size_t put = context.view.prefill(kind, entries, context.fillFrom, budget);
+        budget -= std::min(budget, put);
+        context.fillFrom += put;
+        if (context.fillFrom >= entries.size()) {
+            ++context.fillRow;
+            context.fillFrom = 0;
+        }
+    }
+    if (context.fillRow < kAllPackKinds.size()) {
+        ::PostMessageW(dialog, kFillSliceMessage, 0, 0);
+        return;
+    }
+    InstallationReading reading = std::move(*context.read);
+    context.read.reset();
     finishPreparation(dialog, context, std::move(reading));
 }
 
@@ -285,6 +366,9 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
     switch (message) {
         case kReadingDoneMessage:
             readingDone(dialog, *context);
+            return TRUE;
+        case kFillSliceMessage:
+            fillSlice(dialog, *context);
             return TRUE;
         case WM_TIMER:
             if (wParam == kProgressTimer) showProgress(*context);

@@ -18,7 +18,8 @@
 //   window_probe answers TITLE SECONDS  sends the window WM_NULL every 50 ms until its
 //                                   six lists (2004 to 2009) are enabled and filled,
 //                                   the window is gone, or SECONDS have passed; prints
-//                                   "longest MS" (the longest wait for an answer),
+//                                   "longest MS" (the longest wait for an answer
+//                                   to WM_NULL and the lists' questions after it),
 //                                   "sent N" and "ready 0|1"
 //
 // A message box's text is its control 65535. Exit code 0 when found, 2 when
@@ -140,10 +141,11 @@ int watchAnswers(HWND window, int seconds) {
         const ULONGLONG start = ::GetTickCount64();
         DWORD_PTR result = 0;
         if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result)) break;
+        // The questions about the lists wait for the window's thread too.
+        ready = listsReady(window);
         const ULONGLONG waited = ::GetTickCount64() - start;
         if (waited > longest) longest = waited;
         ++sent;
-        ready = listsReady(window);
         ::Sleep(50);
     }
     std::printf("longest %llu\nsent %d\nready %d\n", longest, sent, ready ? 1 : 0);
