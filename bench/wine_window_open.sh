@@ -17,7 +17,8 @@
 # Prints the medians in ms, the ratios against the goals (painted within
 # 1.5 x the no-op's mapping; ready within 2 x the no-op at 200 packs and
 # within 1.2 x the silent run from 2,000 on), and the longest wait for an
-# answer over every round (goal: 100 ms at most).
+# answer over every round (goal: 100 ms at most): "longest" from mapped to
+# ready, "in-read" while the lists were being read.
 #
 # Environment: BENCH_SIZES (default "200 2000 20000"), BENCH_DISPLAY (an X
 # display to use; default: a private Xvfb), SWAPLIN_BENCH_PREFIX (default
@@ -82,7 +83,7 @@ run_one() {
             line=$(wine "$stopwatch" "$(winpath "$dir/addons/Swaplin")" "The Swaplin" \
                 "$(winpath "$dir/addons/Swaplin/swaplin.exe")" 2>>"$work/stderr") || code=$?
             line=${line//$'\r'/}
-            read -r _ _ ready _ exit_code width height <<<"$line"
+            read -r _ _ ready _ _ exit_code width height <<<"$line"
             if ((code == 0)) && { ((ready < 0)) || ((exit_code != 0)); }; then code=1; fi
             size="$width $height"
             ;;
@@ -114,8 +115,8 @@ sleep 2
 lay_out() { "$root/bench/wine_bench.sh" --lay-out "$1" "$2"; }
 
 printf 'rounds: %s, interleaved, after one warm-up run of each; medians in ms\n' "$rounds"
-printf '%8s %8s %8s %8s %8s %8s %10s %14s %14s %14s\n' packs no-op mapped painted ready silent longest \
-    painted/no-op ready/no-op ready/silent
+printf '%8s %8s %8s %8s %8s %8s %9s %9s %14s %12s %13s\n' packs no-op mapped painted ready silent longest \
+    'in-read' painted/no-op ready/no-op ready/silent
 commands=(noop window silent)
 for packs in $sizes; do
     dir="$work/inst-$packs"
@@ -130,9 +131,10 @@ for packs in $sizes; do
     mapped=$(column 1 "$work/window.times") painted=$(column 2 "$work/window.times")
     ready=$(column 3 "$work/window.times") silent=$(column 1 "$work/silent.times")
     longest=$(awk '{ print $4 }' "$work/window.times" | sort -n | tail -1)
+    in_read=$(awk '{ print $5 }' "$work/window.times" | sort -n | tail -1)
     awk -v p="$packs" -v n="$noop_mapped" -v m="$mapped" -v f="$painted" -v r="$ready" -v s="$silent" -v l="$longest" \
-        'BEGIN { printf "%8d %8.1f %8.1f %8.1f %8.1f %8.1f %10.1f %14.2f %14.2f %14.2f\n",
-                 p, n / 1000, m / 1000, f / 1000, r / 1000, s / 1000, l / 1000, f / n, r / n, r / s }'
+        -v i="$in_read" 'BEGIN { printf "%8d %8.1f %8.1f %8.1f %8.1f %8.1f %9.1f %9.1f %14.2f %12.2f %13.2f\n",
+                 p, n / 1000, m / 1000, f / 1000, r / 1000, s / 1000, l / 1000, i / 1000, f / n, r / n, r / s }'
     rm -rf "$dir"
 done
-echo "goals: painted/no-op <= 1.5; longest <= 100 ms; ready/no-op <= 2 at 200 packs, ready/silent <= 1.2 from 2,000"
+echo "goals: painted/no-op <= 1.5; longest (in-read) <= 100 ms; ready/no-op <= 2 at 200 packs, ready/silent <= 1.2 from 2,000"

@@ -7,7 +7,7 @@
 // top-level window titled exactly TITLE, and prints one line of times in
 // microseconds since the start:
 //
-//   mapped PAINTED READY LONGEST EXIT W H
+//   MAPPED PAINTED READY LONGEST READING EXIT W H
 //
 //   mapped   the window is visible;
 //   painted  visible, and neither it nor any of its controls has a part
@@ -18,6 +18,9 @@
 //            about the lists after it, took to be answered, from mapped
 //            until ready: the longest the window went without handling its
 //            messages;
+//   reading  the same, only of the probes sent while the lists were
+//            disabled (reading "Reading packs..."): the wait during the
+//            reading itself;
 //   EXIT     the program's exit code after the window was closed (WM_CLOSE);
 //   W H      the window's size.
 //
@@ -113,7 +116,7 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     Search search{argv[2]};
-    long long mapped = -1, painted = -1, ready = -1, longest = 0, nextProbe = 0;
+    long long mapped = -1, painted = -1, ready = -1, longest = 0, longestReading = 0, nextProbe = 0;
     while (microsecondsSinceStart() < 60000000) {
         if (!search.found) ::EnumWindows(matchTitle, reinterpret_cast<LPARAM>(&search));
         HWND window = search.found;
@@ -129,12 +132,14 @@ int wmain(int argc, wchar_t** argv) {
         if (hasLists && now >= nextProbe) {
             // The answer to WM_NULL, then to the lists' questions: all of it
             // is time the window's thread kept the asker waiting.
+            const bool reading = !::IsWindowEnabled(::GetDlgItem(window, 2006));
             const long long sent = microsecondsSinceStart();
             DWORD_PTR result = 0;
             ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
             const bool filled = listsFilled(window);
             const long long answered = microsecondsSinceStart();
             if (answered - sent > longest) longest = answered - sent;
+            if (reading && answered - sent > longestReading) longestReading = answered - sent;
             if (filled && painted >= 0) {
                 ready = answered;
                 break;
@@ -163,7 +168,7 @@ int wmain(int argc, wchar_t** argv) {
         ::WaitForSingleObject(process.hProcess, 30000);
     }
     ::GetExitCodeProcess(process.hProcess, &code);
-    std::printf("%lld %lld %lld %lld %lu %ld %ld\n", mapped, painted, ready, longest, code, rect.right - rect.left,
-                rect.bottom - rect.top);
+    std::printf("%lld %lld %lld %lld %lld %lu %ld %ld\n", mapped, painted, ready, longest, longestReading, code,
+                rect.right - rect.left, rect.bottom - rect.top);
     return 0;
 }

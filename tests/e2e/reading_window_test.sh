@@ -2,6 +2,7 @@
 # The window while an installation of 2,000 packs is read: its face is drawn
 # at once, the lists say they are being read, it answers messages all the
 # while, and Cancel or the close box end the run at once with nothing written.
+# And once read, a list's tip keeps off its open drop-down.
 #
 # SWAPLIN_TEST_PACK_PAUSE_MS makes the reading thread wait before each pack,
 # so that the reading lasts long enough to be watched (3 ms: some 6 s).
@@ -76,6 +77,36 @@ check "the window saw the reading through" grep -q '^ready 1' "$work/answers"
 check "it answered at least 20 messages meanwhile" at_least "$(awk '/^sent / { print $2 }' "$work/answers")" 20
 check "each within 100 ms" at_most "$longest" 100
 check "the Skin list holds the skins" at_least "$(probe combo "The Swaplin" 2006 | grep -c '^item ')" 400
+
+# The Profile list's tip shows as the pointer rests on the list; once the
+# list has dropped down, no tip shows over it while the pointer stays there.
+read -r _ _ px py pw ph _ < <(face_probe geometry 2009 | grep '^control 2009 ')
+px=$((px + pw / 2)) py=$((py + ph / 2))
+profile_tip_shows() {
+    local deadline=$((SECONDS + 20)) waited
+    while ((SECONDS < deadline)); do
+        xdotool mousemove "$px" $((py + 60)) sleep 0.3 mousemove "$px" "$py" sleep 0.2 mousemove $((px + 1)) "$py"
+        for waited in 1 2 3 4 5 6 7 8; do
+            sleep 0.5
+            face_probe tips | grep -q '^tip Trillian user profile' && return 0
+        done
+    done
+    return 1
+}
+no_tip_while_dropped() {
+    local step
+    for step in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove $((px + step % 2)) "$py"
+        sleep 0.5
+        probe combo "The Swaplin" 2009 | grep -qx 'dropped 1' || { echo "  the list closed" >&2; return 1; }
+        if face_probe tips | grep -q '^tip '; then face_probe tips >&2; return 1; fi
+    done
+}
+check "the Profile list's tip shows" profile_tip_shows
+xdotool click 1
+sleep 0.5
+check "no tip shows over its open drop-down" no_tip_while_dropped
+xdotool key Escape
 xdotool windowfocus "$(xdotool search --onlyvisible --name '^The Swaplin$' | head -1)" 2>/dev/null || true
 probe close "The Swaplin" 0
 check "the run ends" wait_for_exit "$pid" 30
