@@ -20,7 +20,8 @@
 //                                   the window is gone, or SECONDS have passed; prints
 //                                   "longest MS" (the longest wait for an answer
 //                                   to WM_NULL and the lists' questions after it),
-//                                   "sent N" and "ready 0|1"
+//                                   "reading MS" (the same while the lists were
+//                                   disabled, being read), "sent N" and "ready 0|1"
 //
 // A message box's text is its control 65535. Exit code 0 when found, 2 when
 // no window has the title, 3 when it has no such control, 1 for bad usage.
@@ -134,10 +135,11 @@ bool listsReady(HWND window) {
 
 int watchAnswers(HWND window, int seconds) {
     const ULONGLONG until = ::GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
-    ULONGLONG longest = 0;
+    ULONGLONG longest = 0, longestReading = 0;
     int sent = 0;
     bool ready = false;
     while (!ready && ::IsWindow(window) && ::GetTickCount64() < until) {
+        const bool reading = !::IsWindowEnabled(::GetDlgItem(window, 2006));
         const ULONGLONG start = ::GetTickCount64();
         DWORD_PTR result = 0;
         if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result)) break;
@@ -145,10 +147,11 @@ int watchAnswers(HWND window, int seconds) {
         ready = listsReady(window);
         const ULONGLONG waited = ::GetTickCount64() - start;
         if (waited > longest) longest = waited;
+        if (reading && waited > longestReading) longestReading = waited;
         ++sent;
         ::Sleep(50);
     }
-    std::printf("longest %llu\nsent %d\nready %d\n", longest, sent, ready ? 1 : 0);
+    std::printf("longest %llu\nreading %llu\nsent %d\nready %d\n", longest, longestReading, sent, ready ? 1 : 0);
     return 0;
 }
 
