@@ -18,9 +18,9 @@
 //            about the lists after it, took to be answered, from mapped
 //            until ready: the longest the window went without handling its
 //            messages;
-//   reading  the same, only of the probes sent while the lists were
-//            disabled (reading "Reading packs..."): the wait during the
-//            reading itself;
+//   reading  the same, only of the probes sent and answered while the lists
+//            were disabled (reading "Reading packs..."): the wait during
+//            the reading itself;
 //   EXIT     the program's exit code after the window was closed (WM_CLOSE);
 //   W H      the window's size.
 //
@@ -139,7 +139,10 @@ int wmain(int argc, wchar_t** argv) {
             const bool filled = listsFilled(window);
             const long long answered = microsecondsSinceStart();
             if (answered - sent > longest) longest = answered - sent;
-            if (reading && answered - sent > longestReading) longestReading = answered - sent;
+            // Still reading once answered: the wait was the reading's, not
+            // that of the filling and selection after it.
+            if (reading && !::IsWindowEnabled(::GetDlgItem(window, 2006)) && answered - sent > longestReading)
+                longestReading = answered - sent;
             if (filled && painted >= 0) {
                 ready = answered;
                 break;

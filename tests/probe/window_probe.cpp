@@ -20,8 +20,9 @@
 //                                   the window is gone, or SECONDS have passed; prints
 //                                   "longest MS" (the longest wait for an answer
 //                                   to WM_NULL and the lists' questions after it),
-//                                   "reading MS" (the same while the lists were
-//                                   disabled, being read), "sent N" and "ready 0|1"
+//                                   "reading MS" (the same of the probes sent and
+//                                   answered while the lists were disabled, being
+//                                   read), "sent N" and "ready 0|1"
 //
 // A message box's text is its control 65535. Exit code 0 when found, 2 when
 // no window has the title, 3 when it has no such control, 1 for bad usage.
@@ -147,7 +148,8 @@ int watchAnswers(HWND window, int seconds) {
         ready = listsReady(window);
         const ULONGLONG waited = ::GetTickCount64() - start;
         if (waited > longest) longest = waited;
-        if (reading && waited > longestReading) longestReading = waited;
+        if (reading && !::IsWindowEnabled(::GetDlgItem(window, 2006)) && waited > longestReading)
+            longestReading = waited;
         ++sent;
         ::Sleep(50);
     }
