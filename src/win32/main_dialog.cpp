@@ -1,9 +1,9 @@
 #include "win32/main_dialog.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cwchar>
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
