@@ -49,6 +49,8 @@ constexpr wchar_t kReplaceQuestionFormat[] =
     L"longer listed, as \"%s\".";
 
 // ---- the window's details ----
+// In each list while the packs are read, then with how many were looked at.
+constexpr wchar_t kReadingPacksText[] = L"Reading packs...";
 constexpr wchar_t kZippedSkinTip[] = L"This is a zipped skin.\nNo description is available.";
 
 }  // namespace swaplin

@@ -14,12 +14,15 @@ PackKind folderKindOf(const wchar_t* folder) {
     return PackKind::Skin;
 }
 
-void scanFolder(Platform& platform, const std::wstring& trillianDir, const wchar_t* folder, Catalogue& catalogue) {
+// False when the progress stopped it.
+bool scanFolder(Platform& platform, const std::wstring& trillianDir, const wchar_t* folder, Catalogue& catalogue,
+                ScanProgress* progress) {
     const PackKind folderKind = folderKindOf(folder);
     const std::wstring folderPrefix = trillianDir + L"\\" + folder + L"\\";
     auto listing = platform.files.listDirectory(folderPrefix + L"*.*");
-    if (!listing) return;
+    if (!listing) return true;
     for (const DirectoryEntry& entry : *listing) {
+        if (progress && !progress->nextPack()) return false;
         std::wstring packPath = folderPrefix + entry.name;
         if (!entry.isDirectory) {
             if (folderKind == PackKind::Skin && isSkinArchiveName(entry.name))
@@ -37,6 +40,7 @@ void scanFolder(Platform& platform, const std::wstring& trillianDir, const wchar
         }
         addPackEntry(catalogue.list(kind), std::move(description->displayName), std::move(packPath));
     }
+    return true;
 }
 
 }  // namespace
@@ -46,9 +50,11 @@ void addPackEntry(CategoryList& list, std::wstring displayText, std::wstring pat
     list.addEntry(std::move(displayText), std::move(path));
 }
 
-std::optional<std::wstring> scanPacks(Platform& platform, const AppState& state, Catalogue& catalogue) {
+std::optional<std::wstring> scanPacks(Platform& platform, const AppState& state, Catalogue& catalogue,
+                                      ScanProgress* progress) {
     const std::wstring trillianDir = state.trillianDir.value_or(std::wstring());
-    for (const wchar_t* folder : packFolders()) scanFolder(platform, trillianDir, folder, catalogue);
+    for (const wchar_t* folder : packFolders())
+        if (!scanFolder(platform, trillianDir, folder, catalogue, progress)) return std::nullopt;
     ProfileListing listing = discoverProfiles(platform, state);
     for (Profile& profile : listing.profiles)
         catalogue.list(PackKind::Profile).addEntry(std::move(profile.displayName), std::move(profile.preferencesFolder));

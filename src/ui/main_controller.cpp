@@ -35,22 +35,43 @@ MainController::MainController(Platform& platform, AppState& state, View& view)
     : platform_(platform), state_(state), view_(view) {}
 
 void MainController::initialise() {
-    if (!passes(locateInstallation(platform_, state_))) return close();
+    if (begin()) finish(read(platform_, state_));
+}
+
+bool MainController::begin() {
+    if (!passes(locateInstallation(platform_, state_))) return close(), false;
     view_.setControlText(control::kTitle, titleWithVersion(view_.controlText(control::kTitle)));
     // Either may end the run here, before the window ever shows; a run
     // handed over to a newer copy has done what was asked.
-    if (!checkAddOnCopy(platform_, state_)) return close();
-    if (!passes(checkMinimumVersion(platform_, state_))) return close();
-    if (state_.restore != 0) return restoreRun();
+    if (!checkAddOnCopy(platform_, state_)) return close(), false;
+    if (!passes(checkMinimumVersion(platform_, state_))) return close(), false;
+    if (state_.restore != 0) return restoreRun(), false;
     setUpWindow();
-    if (!passes(checkClientVersion(platform_, state_))) return close();
+    if (!passes(checkClientVersion(platform_, state_))) return close(), false;
+    // The caller's text belongs to the face the window shows while it reads;
+    // its step after the selection finds it filled.
+    fillCallerMessage();
+    reading_ = true;
+    return true;
+}
 
-    const auto activeProfile = scanPacks(platform_, state_, catalogue_);
+InstallationReading MainController::read(Platform& platform, const AppState& state, ScanProgress* progress) {
+    InstallationReading reading;
+    reading.activeProfile = scanPacks(platform, state, reading.catalogue, progress);
+    // The install asked for at start comes between the scan and this read in
+    // the order of the steps; it writes a pack's folder, never the DTD.
+    reading.entities = readCurrentEntities(platform.files, state.trillianDir.value_or(L""));
+    return reading;
+}
+
+void MainController::finish(InstallationReading reading) {
+    if (closed_ || !reading_) return;
+    reading_ = false;
+    catalogue_ = std::move(reading.catalogue);
     std::optional<InstalledPack> installed;
     if (!installFromCommandLine(installed)) return close();
     mirrorLists();
-    const CurrentEntities entities = readCurrentEntities(platform_.files, state_.trillianDir.value_or(L""));
-    initialSelection(platform_, state_, catalogue_, entities, activeProfile, *this);
+    initialSelection(platform_, state_, catalogue_, reading.entities, reading.activeProfile, *this);
     // The Profile row gets no selection-change command; the window shows its choice all the same.
     view_.setListSelection(PackKind::Profile, catalogue_.list(PackKind::Profile).selectedIndex());
     if (installed) selectInstalled(*installed);
@@ -79,6 +100,9 @@ void MainController::mirrorList(PackKind kind) {
 }
 
 void MainController::fillCallerMessage() {
+    // Once: a caller's name may itself hold "%skin%".
+    if (callerFilled_) return;
+    callerFilled_ = true;
     if (!state_.callerName) return view_.showControl(control::kCallerMessage, false);
     std::wstring text = view_.controlText(control::kCallerMessage);
     replaceFirst(text, L"%skin%", *state_.callerName);
@@ -95,6 +119,8 @@ void MainController::userSelected(PackKind kind, int index) { catalogue_.list(ki
 
 void MainController::command(int id, int code) {
     if (closed_) return;
+    // Until the lists are read there is nothing to switch or configure.
+    if (reading_ && id != control::kCancel && id != control::kTitle) return;
     if (auto kind = rowOfList(id)) {
         if (code != kSelectionChange) return;
         view_.setListSelection(*kind, catalogue_.list(*kind).selectedIndex());
@@ -205,7 +231,7 @@ void MainController::selectInstalled(const InstalledPack& pack) {
 }
 
 void MainController::filesDropped(const std::vector<std::wstring>& files, const std::vector<int>& controlsUnderPoint) {
-    if (closed_) return;
+    if (closed_ || reading_) return;
     // A list or button says its row; a frame only where nothing more exact
     // lies under the point. The Profile row, inside the Skin frame, is no pack's row.
     std::optional<PackKind> row, framed;

@@ -5,19 +5,48 @@
 #include "app/app_state.h"
 #include "app/failure.h"
 #include "catalogue/category_list.h"
+#include "catalogue/dtd_reader.h"
 #include "catalogue/initial_selection.h"
+#include "catalogue/pack_scan.h"
 #include "install/pack_install.h"
 #include "platform/platform.h"
 #include "ui/view.h"
 
 namespace swaplin {
 
+// What the preparation reads from the installation between showing the window
+// and choosing the first entries: the packs' and profiles' lists, the active
+// profile, and the DTD's current entities.
+struct InstallationReading {
+    Catalogue catalogue;
+    std::optional<std::wstring> activeProfile;
+    CurrentEntities entities;
+};
+
 class MainController : private SelectionEvents {
 public:
     MainController(Platform& platform, AppState& state, View& view);
 
-    // WM_INITDIALOG.
+    // WM_INITDIALOG: the whole preparation at once.
     void initialise();
+
+    // The same preparation in three parts, so that the reading may run on
+    // another thread while the window stays responsive:
+    // begin() runs the steps up to the showing of the window and the client
+    // version check, and fills the caller's text; true when the run goes on
+    // with the reading.
+    bool begin();
+    // The reading: touches no window and no state of the controller, only
+    // the files through `platform` (which may be another thread's), with
+    // `state` a copy made after begin(). A reading whose progress stopped it
+    // is partial, and must not be finished.
+    static InstallationReading read(Platform& platform, const AppState& state, ScanProgress* progress = nullptr);
+    // The rest on the window's thread: the install asked for at start, the
+    // lists, the initial selection, the caller text, the tooltips, and in a
+    // silent run the switch. Ignored once the window has closed.
+    void finish(InstallationReading reading);
+    // Between begin() and finish(): only Cancel, the close and the title reach the logic.
+    bool reading() const { return reading_; }
     // WM_COMMAND: the control identifier and the notification code.
     void command(int id, int code);
     // The user picked entry `index` of a row's list (before its CBN_SELCHANGE).
@@ -84,6 +113,8 @@ private:
     View& view_;
     Catalogue catalogue_;
     bool closed_ = false;
+    bool reading_ = false;  // begun, and the reading not yet finished
+    bool callerFilled_ = false;
     bool handCursor_ = false;  // the title's class cursor is the hand
 };
 

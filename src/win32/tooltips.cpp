@@ -68,6 +68,12 @@ bool createTooltips(HWND dialog) {
     return tipHook != nullptr;
 }
 
+void activateTooltips(bool active) {
+    if (!tipWindow) return;
+    if (!active) ::SendMessageW(tipWindow, TTM_POP, 0, 0);
+    ::SendMessageW(tipWindow, TTM_ACTIVATE, active ? TRUE : FALSE, 0);
+}
+
 void removeTooltipHook() {
     if (tipHook) ::UnhookWindowsHookEx(tipHook);
     tipHook = nullptr;

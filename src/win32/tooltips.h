@@ -13,6 +13,9 @@ namespace swaplin::window {
 // Creates the tooltip window, adds the tools and installs the hook; false at
 // the first step that fails (the later ones are then left undone).
 bool createTooltips(HWND dialog);
+// While a list's drop-down is open its tip would cover the top entries: the
+// tips are hidden and kept from showing (false) until it closes (true).
+void activateTooltips(bool active);
 // Removes the hook, if it is installed.
 void removeTooltipHook();
 // WM_NOTIFY: answers a tip's text request with the text of the control it

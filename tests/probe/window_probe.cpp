@@ -14,6 +14,15 @@
 //                                   then "dropped 0|1" (whether its list is down)
 //   window_probe select TITLE ID N  selects entry N of a combo box and posts its
 //                                   selection change to the window, as a user's pick would
+//   window_probe close TITLE 0      posts WM_CLOSE to the window, as its close box does
+//   window_probe answers TITLE SECONDS  sends the window WM_NULL every 50 ms until its
+//                                   six lists (2004 to 2009) are enabled and filled,
+//                                   the window is gone, or SECONDS have passed; prints
+//                                   "longest MS" (the longest wait for an answer
+//                                   to WM_NULL and the lists' questions after it),
+//                                   "reading MS" (the same of the probes sent and
+//                                   answered while the lists were disabled, being
+//                                   read), "sent N" and "ready 0|1"
 //
 // A message box's text is its control 65535. Exit code 0 when found, 2 when
 // no window has the title, 3 when it has no such control, 1 for bad usage.
@@ -116,17 +125,51 @@ int selectEntry(HWND window, HWND combo, int id, int index) {
     return 0;
 }
 
+// The count first: it is answered only once the window's thread is free, so
+// that the enabled states read after it are current.
+bool listsReady(HWND window) {
+    if (::SendMessageW(::GetDlgItem(window, 2006), CB_GETCOUNT, 0, 0) <= 0) return false;
+    for (int id = 2004; id <= 2009; ++id)
+        if (!::IsWindowEnabled(::GetDlgItem(window, id))) return false;
+    return true;
+}
+
+int watchAnswers(HWND window, int seconds) {
+    const ULONGLONG until = ::GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
+    ULONGLONG longest = 0, longestReading = 0;
+    int sent = 0;
+    bool ready = false;
+    while (!ready && ::IsWindow(window) && ::GetTickCount64() < until) {
+        const bool reading = !::IsWindowEnabled(::GetDlgItem(window, 2006));
+        const ULONGLONG start = ::GetTickCount64();
+        DWORD_PTR result = 0;
+        if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result)) break;
+        // The questions about the lists wait for the window's thread too.
+        ready = listsReady(window);
+        const ULONGLONG waited = ::GetTickCount64() - start;
+        if (waited > longest) longest = waited;
+        if (reading && !::IsWindowEnabled(::GetDlgItem(window, 2006)) && waited > longestReading)
+            longestReading = waited;
+        ++sent;
+        ::Sleep(50);
+    }
+    std::printf("longest %llu\nreading %llu\nsent %d\nready %d\n", longest, longestReading, sent, ready ? 1 : 0);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: window_probe control|controls|combo|select TITLE ID [ID...|N]\n");
+        std::fprintf(stderr, "usage: window_probe control|controls|combo|select|close|answers TITLE ID [ID...|N]\n");
         return 1;
     }
     const std::wstring command = argv[1];
     HWND window = topLevelWindow(argv[2]);
     if (!window) return 2;
     if (command == L"controls") return printControls(window, argc - 3, argv + 3);
+    if (command == L"answers") return watchAnswers(window, _wtoi(argv[3]));
+    if (command == L"close") return ::PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 3;
     const int id = _wtoi(argv[3]);
     HWND control = id == 0 ? window : ::GetDlgItem(window, id);
     if (!control) return 3;

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Benchmark, not a test: how soon the real swaplin.exe's window is painted
+# and ready under Wine, on installations of 200, 2,000 and 20,000 packs (laid
+# out as bench/wine_bench.sh lays them out), timed side by side with a no-op
+# dialog of the same size and the silent run. One wineserver serves every
+# run, a no-op left running keeps Wine's desktop up, each command is warmed
+# up, and the rounds run the three interleaved, in a rotating order.
+#
+# bench_window_open.exe (bench/wine/window_open.cpp) starts the window and
+# watches it from outside: mapped, fully painted (nothing left to paint), and
+# ready (every list filled and a message answered since); and it sends the
+# window WM_NULL every 50 ms, keeping the longest wait for an answer between
+# mapped and ready. It then closes the window (exit code 0 expected).
+#
+#   bench/wine_window_open.sh [ROUNDS]
+#
+# Prints the medians in ms, the ratios against the goals (painted within
+# 1.5 x the no-op's mapping; ready within 2 x the no-op at 200 packs and
+# within 1.2 x the silent run from 2,000 on), and the longest wait for an
+# answer over every round (goal: 100 ms at most): "longest" from mapped to
+# ready, "in-read" while the lists were being read.
+#
+# Environment: BENCH_SIZES (default "200 2000 20000"), BENCH_DISPLAY (an X
+# display to use; default: a private Xvfb), SWAPLIN_BENCH_PREFIX (default
+# build/wineprefix-bench). Needs the windows preset built and the native
+# preset's make_installation.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+rounds=${1:-${BENCH_ROUNDS:-7}}
+sizes=${BENCH_SIZES:-200 2000 20000}
+
+windows_build=$root/build/windows
+swaplin=$windows_build/swaplin.exe
+noop=$windows_build/bench_noop_window.exe
+stopwatch=$windows_build/bench_window_open.exe
+for file in "$swaplin" "$noop" "$stopwatch" "$root/build/native/make_installation"; do
+    [ -x "$file" ] || { echo "wine_window_open: $file is missing; build the windows preset and make_installation" >&2; exit 2; }
+done
+
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+export WINEPREFIX=${SWAPLIN_BENCH_PREFIX:-$root/build/wineprefix-bench}
+export SWAPLIN_WINEPREFIX=$WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+"$root/tests/wine/ensure-prefix"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/swaplin-window-open-XXXXXX")
+xvfb_pid=""
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [ -n "${BENCH_DISPLAY:-}" ]; then
+    export DISPLAY=$BENCH_DISPLAY
+else
+    for n in $(seq 200 260); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=":$n"
+        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+        break
+    done
+fi
+
+# The window's size, for the no-op dialog: measured on the first window run.
+size="400 300"
+
+# Runs one command (noop, window or silent) on installation $2, each started
+# by the stopwatch; appends the stopwatch's line to $work/<what>.times. A
+# failed run stops the bench.
+run_one() {
+    local what=$1 dir=$2 line start end code=0
+    case $what in
+        noop)
+            line=$(wine "$stopwatch" "$(winpath "$work")" "bench no-op dialog" \
+                "$(winpath "$noop") /dialog $size" 2>>"$work/stderr") || code=$?
+            line=${line//$'\r'/}
+            ;;
+        window)
+            line=$(wine "$stopwatch" "$(winpath "$dir/addons/Swaplin")" "The Swaplin" \
+                "$(winpath "$dir/addons/Swaplin/swaplin.exe")" 2>>"$work/stderr") || code=$?
+            line=${line//$'\r'/}
+            read -r _ _ ready _ _ exit_code width height <<<"$line"
+            if ((code == 0)) && { ((ready < 0)) || ((exit_code != 0)); }; then code=1; fi
+            size="$width $height"
+            ;;
+        silent)
+            line=$(wine "$stopwatch" "$(winpath "$dir/addons/Swaplin")" - \
+                "$(winpath "$dir/addons/Swaplin/swaplin.exe") /silent /emote \"Pack5 \" /skin \"Pack9 \"" \
+                2>>"$work/stderr") || code=$?
+            line=${line//$'\r'/}
+            read -r _ exit_code <<<"$line"
+            ((code != 0 || exit_code == 0)) || code=1
+            ;;
+    esac
+    if ((code != 0)) || grep -q 'Unhandled' "$work/stderr"; then
+        echo "wine_window_open: the $what run failed (code $code): $line" >&2
+        cat "$work/stderr" >&2
+        exit 1
+    fi
+    echo "$line" >>"$work/$what.times"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+column() { awk -v c="$1" '{ print $c }' "$2" | median; }
+
+wineserver -p
+wine "$noop" /stay 2>/dev/null &
+sleep 2
+
+# A layout of bench/wine_bench.sh's, which also lays out swaplin.exe as its add-on copy.
+lay_out() { "$root/bench/wine_bench.sh" --lay-out "$1" "$2"; }
+
+printf 'rounds: %s, interleaved, after one warm-up run of each; medians in ms\n' "$rounds"
+printf '%8s %8s %8s %8s %8s %8s %9s %9s %14s %12s %13s\n' packs no-op mapped painted ready silent longest \
+    'in-read' painted/no-op ready/no-op ready/silent
+commands=(noop window silent)
+for packs in $sizes; do
+    dir="$work/inst-$packs"
+    lay_out "$dir" "$packs"
+    # Warm-up: the window first, for its size.
+    for what in window noop silent; do run_one "$what" "$dir"; done
+    : >"$work/noop.times"; : >"$work/window.times"; : >"$work/silent.times"
+    for ((round = 0; round < rounds; round++)); do
+        for ((k = 0; k < 3; k++)); do run_one "${commands[$(((round + k) % 3))]}" "$dir"; done
+    done
+    noop_mapped=$(column 1 "$work/noop.times")
+    mapped=$(column 1 "$work/window.times") painted=$(column 2 "$work/window.times")
+    ready=$(column 3 "$work/window.times") silent=$(column 1 "$work/silent.times")
+    longest=$(awk '{ print $4 }' "$work/window.times" | sort -n | tail -1)
+    in_read=$(awk '{ print $5 }' "$work/window.times" | sort -n | tail -1)
+    awk -v p="$packs" -v n="$noop_mapped" -v m="$mapped" -v f="$painted" -v r="$ready" -v s="$silent" -v l="$longest" \
+        -v i="$in_read" 'BEGIN { printf "%8d %8.1f %8.1f %8.1f %8.1f %8.1f %9.1f %9.1f %14.2f %12.2f %13.2f\n",
+                 p, n / 1000, m / 1000, f / 1000, r / 1000, s / 1000, l / 1000, i / 1000, f / n, r / n, r / s }'
+    rm -rf "$dir"
+done
+echo "goals: painted/no-op <= 1.5; longest (in-read) <= 100 ms; ready/no-op <= 2 at 200 packs, ready/silent <= 1.2 from 2,000"
