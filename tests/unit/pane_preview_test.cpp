@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArchiveCase{"deflated at the root", {zipFile("preview.jpg", std::string(5000, 'j'), true)},
                     std::string(5000, 'j')},
         ArchiveCase{"in the one top folder",
-                    {zipFolder("Blue/"), zipFile("Blue/desc.txt", "Blue"), zipFile("Blue/preview.bmp", "top bmp")},
+                    {zipFolder("Blue"), zipFile("Blue/desc.txt", "Blue"), zipFile("Blue/preview.bmp", "top bmp")},
                     "top bmp"},
         ArchiveCase{"the order of names", {zipFile("preview.jpg", "jpg"), zipFile("PREVIEW.BMP", "bmp")}, "bmp"},
         ArchiveCase{"the root before the top folder",
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArchiveCase{"two top folders", {zipFile("A/preview.png", "a"), zipFile("B/preview.png", "b")}, std::nullopt},
         ArchiveCase{"deeper than the top folder", {zipFile("Blue/img/preview.png", "deep")}, std::nullopt},
         ArchiveCase{"none in the archive", {zipFile("desc.txt", "Blue"), zipFile("preview.gif", "gif")}, std::nullopt},
-        ArchiveCase{"a folder by the name", {zipFolder("preview.png/"), zipFile("preview.png/x", "x")}, std::nullopt},
+        ArchiveCase{"a folder by the name", {zipFolder("preview.png"), zipFile("preview.png/x", "x")}, std::nullopt},
         ArchiveCase{"an entry whose bytes fail their check",
                     {[] {
                         ZipItem item = zipFile("preview.png", "png");
