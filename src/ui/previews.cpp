@@ -61,7 +61,7 @@ std::wstring lastComponent(const std::wstring& path) {
 
 // A zipped skin's preview: the first of the names at the archive's root, or,
 // when the root has none, in the archive's one top folder. Only the
-// directory and that one entry are read.
+// directory and that one entry are decoded; nothing is written.
 PanePreview zippedSkinPreview(FileSystem& files, const std::wstring& archivePath) {
     const auto size = files.fileSize(archivePath);
     if (!size || *size > kMostArchiveBytes) return noPreview();
@@ -70,11 +70,14 @@ PanePreview zippedSkinPreview(FileSystem& files, const std::wstring& archivePath
     const ArchiveDirectory directory = readArchiveDirectory(*archive);
     if (directory.fault != ArchiveFault::None) return noPreview();
 
-    // The top folders: the first components of names that have more than one.
+    // The top folders: folder entries at the root, and the first component
+    // of every longer name (an archive need not list its folders).
     std::vector<std::wstring> topFolders;
     for (const ArchiveEntry& entry : directory.entries) {
         const std::size_t cut = entry.name.find(L'\\');
-        std::wstring top = cut == std::wstring::npos ? (entry.isFolder ? entry.name : std::wstring()) : entry.name.substr(0, cut);
+        std::wstring top = cut != std::wstring::npos ? entry.name.substr(0, cut)
+                           : entry.isFolder          ? entry.name
+                                                     : std::wstring();
         if (top.empty()) continue;
         top = foldName(top);
         if (std::find(topFolders.begin(), topFolders.end(), top) == topFolders.end()) topFolders.push_back(top);
