@@ -93,6 +93,8 @@ struct AppState {
     // and the row it goes to where the archive does not say. Command line only.
     std::optional<std::wstring> installArchive;
     std::optional<std::wstring> installRow;
+    // The settings file's "previews=0" leaves the window's preview pane out.
+    bool showPreviews = true;
     FileVersion clientVersion;
     std::array<RowStatus, 6> rowStatus{RowStatus::Unchanged, RowStatus::Unchanged,
                                        RowStatus::Unchanged, RowStatus::Unchanged,

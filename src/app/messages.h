@@ -14,6 +14,11 @@ constexpr wchar_t kTimeoutTitle[] = L"The Swaplin: Trillian timeout";
 constexpr wchar_t kRestoredTitle[] = L"The Swaplin";
 constexpr wchar_t kReplaceTitle[] = L"The Swaplin";
 
+// ---- the preview pane ----
+constexpr wchar_t kPaneNoPreview[] = L"No preview";
+// The sound's file name.
+constexpr wchar_t kPaneSoundFormat[] = L"This pack plays %s with the > button.";
+
 // ---- start-up and the client ----
 constexpr wchar_t kSystemRefusedMessage[] = L"Swaplin is not supported on windows 98 / ME.";
 constexpr wchar_t kNotFoundMessage[] = L"Unable to find Trillian installation, quitting.";

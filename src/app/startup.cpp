@@ -153,6 +153,9 @@ void readSettingsFile(ProfileFiles& profiles, const std::wstring& path, AppState
     readFlagSetting(profiles, path, L"norestart", state.noRestart);
     readFlagSetting(profiles, path, L"noupdate", state.noUpdate);
     readFlagSetting(profiles, path, L"silent", state.silent);
+    // Only a plain 0 leaves the pane out; an empty or other value keeps it.
+    const std::wstring previews = readIniTextWhole(profiles, path, L"Swaplin", L"previews", L"");
+    state.showPreviews = previews.empty() || previews.find_first_not_of(L'0') != std::wstring::npos;
     if (state.randomLetters.empty())
         state.randomLetters = readIniText(profiles, path, L"Swaplin", L"random", L"", 10);
 }

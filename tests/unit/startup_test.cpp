@@ -171,6 +171,32 @@ TEST_F(SettingsFile, MinimumVersionKeys) {
     }
 }
 
+TEST_F(SettingsFile, PreviewsKeyLeavesThePaneOutOnlyWhenZero) {
+    struct Case {
+        const char* content;
+        bool shown;
+    } cases[] = {
+        {"[Swaplin]\r\npreviews=0\r\n", false},
+        {"[Swaplin]\r\nPREVIEWS=0\r\nskin=Y\r\n", false},
+        {"[Swaplin]\r\npreviews=00\r\n", false},
+        {"[Swaplin]\r\npreviews=1\r\n", true},
+        {"[Swaplin]\r\npreviews=10\r\n", true},
+        {"[Swaplin]\r\npreviews=\r\n", true},     // an empty value is the default
+        {"[Swaplin]\r\npreviews=no\r\n", true},   // not a number: the default
+        {"[Swaplin]\r\nskin=Y\r\n", true},
+        {"[Other]\r\npreviews=0\r\n", true},
+        {"", true},
+    };
+    for (const auto& c : cases) {
+        AppState s = start(L"", c.content);
+        EXPECT_EQ(s.showPreviews, c.shown) << c.content;
+        EXPECT_TRUE(dialogRan);
+        // The key is read, never written: the file is as it was.
+        if (*c.content) EXPECT_EQ(readFile(L"C:\\Work\\swaplin.ini"), c.content);
+    }
+    EXPECT_TRUE(start(L"/noini", "[Swaplin]\r\npreviews=0\r\n").showPreviews);
+}
+
 TEST_F(SettingsFile, RandomFromTheFileOnlyWhenTheCommandLineGaveNone) {
     EXPECT_EQ(start(L"", "[Swaplin]\r\nrandom=EsInKabcdef\r\n").randomLetters, L"esinkabcd");
     EXPECT_EQ(start(L"/random EK", "[Swaplin]\r\nrandom=s\r\n").randomLetters, L"ek");
