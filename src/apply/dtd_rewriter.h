@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/failure.h"
+#include "client/virtual_store.h"
 #include "platform/platform.h"
 
 namespace swaplin {
@@ -46,6 +47,10 @@ std::string rebuildClientDtd(FileSystem& files, const AppState& state, const Sel
 
 // The installation's stixe\trillian.dtd.
 std::wstring clientDtdPath(const AppState& state);
+
+// The DTD `file` was not written: NotWritten, and where only administrator
+// rights would let it be written, a box that says so.
+Failure dtdNotWrittenFailure(const AppState& state, const std::wstring& file, std::uint32_t systemError);
 
 // Makes the restore copy "%s.SWrestore" (only when none exists) and the
 // backup copy "%s.bak" of the DTD, then swaps in the rebuilt content: each

@@ -258,9 +258,9 @@ void moveBack(FileSystem& files, const Placing& placing, const std::wstring& asi
 using InstallResult = Expected<std::optional<InstalledPack>>;
 
 InstallResult installSkinArchive(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
-                                 const std::string& bytes) {
+                                 const std::string& bytes, const ClientView& view) {
     FileSystem& files = platform.files;
-    Placing placing{packFolder(trillianDir, PackKind::Skin), fileNameOf(request.archive)};
+    Placing placing{view.writeFolder(files, packFolder(trillianDir, PackKind::Skin)), fileNameOf(request.archive)};
     if (Status name = usableName(placing.name, PackKind::Skin, false); !name) return name.failure();
     if (placing.destination.size() + 1 + placing.name.size() > kMostPathChars)
         return refused(fillFormat(L"Its path in the installation would be %s characters or longer.", {refusedPathLength()}));
@@ -282,7 +282,7 @@ InstallResult installSkinArchive(Platform& platform, const std::wstring& trillia
 }
 
 InstallResult installZippedPack(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
-                                const std::string& bytes) {
+                                const std::string& bytes, const ClientView& view) {
     FileSystem& files = platform.files;
     const ArchiveDirectory directory = readArchiveDirectory(bytes);
     if (directory.fault != ArchiveFault::None) return refused(archiveRefusal(directory));
@@ -296,7 +296,7 @@ InstallResult installZippedPack(Platform& platform, const std::wstring& trillian
     if (!kind) return kind.failure();
     if (Status name = usableName(pack->folderName, *kind); !name) return name.failure();
 
-    Placing placing{packFolder(trillianDir, *kind), pack->folderName};
+    Placing placing{view.writeFolder(files, packFolder(trillianDir, *kind)), pack->folderName};
     // The temporary folder's name may be longer than the pack's: both must fit.
     const std::size_t longestFolder =
         placing.destination.size() + 1 + std::max<std::size_t>(placing.name.size(), 4 + 4);
@@ -335,14 +335,14 @@ Failure installRefused(const std::wstring& archive, const std::wstring& why, std
 }
 
 Expected<std::optional<InstalledPack>> installPack(Platform& platform, const std::wstring& trillianDir,
-                                                   const InstallRequest& request) {
+                                                   const InstallRequest& request, const ClientView& view) {
     auto bytes = platform.files.readFile(request.archive);
     Failure unreadable = refused(L"The file cannot be read.");
     unreadable.systemError = platform.files.lastError();
     InstallResult result = !bytes ? InstallResult(unreadable)
                            : isSkinArchiveName(fileNameOf(request.archive))
-                               ? installSkinArchive(platform, trillianDir, request, *bytes)
-                               : installZippedPack(platform, trillianDir, request, *bytes);
+                               ? installSkinArchive(platform, trillianDir, request, *bytes, view)
+                               : installZippedPack(platform, trillianDir, request, *bytes, view);
     if (!result) return installRefused(request.archive, result.failure().message, result.failure().systemError);
     return result;
 }

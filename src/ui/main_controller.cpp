@@ -9,6 +9,7 @@
 #include "catalogue/pack_scan.h"
 #include "client/addon_copy.h"
 #include "client/locator.h"
+#include "ui/elevated_run.h"
 #include "ui/previews.h"
 #include "ui/selection_details.h"
 #include "ui/tooltips.h"
@@ -32,7 +33,11 @@ std::optional<PackKind> rowOfButton(int id, int (*buttonOf)(PackKind)) {
 }  // namespace
 
 MainController::MainController(Platform& platform, AppState& state, View& view)
-    : platform_(platform), state_(state), view_(view) {}
+    : viewFiles_(platform.files),
+      viewProfiles_(platform.profiles, viewFiles_),
+      platform_{viewFiles_, viewProfiles_, platform.registry, platform.process, platform.desktop},
+      state_(state),
+      view_(view) {}
 
 void MainController::initialise() {
     if (!passes(locateInstallation(platform_, state_))) return close();
@@ -44,6 +49,9 @@ void MainController::initialise() {
     if (state_.restore != 0) return restoreRun();
     setUpWindow();
     if (!passes(checkClientVersion(platform_, state_))) return close();
+    decideView();
+    // Only an administrator could write what the client reads: OK says so.
+    if (state_.needsAdministrator) view_.setShield(control::kOk, true);
 
     const auto activeProfile = scanPacks(platform_, state_, catalogue_);
     std::optional<InstalledPack> installed;
@@ -135,7 +143,12 @@ void MainController::offerRestart(WindowRef clientWindow) {
         restartClient(platform_, state_, clientWindow, [this] { view_.showWindow(false); });
 }
 
+void MainController::decideView() { viewFiles_.setView(decideClientView(platform_, state_)); }
+
 void MainController::apply() {
+    // The run as administrator does the switch; this one has done its part.
+    if (state_.needsAdministrator && state_.silent == 0 && offerAdministratorRun(platform_, state_, catalogue_))
+        return close();
     const WindowRef clientWindow = findClientWindow(platform_.desktop);
     for (const Failure& failure : writeSelection(platform_, state_, catalogue_)) reportFailure(platform_, state_, failure);
     offerRestart(clientWindow);
@@ -146,7 +159,7 @@ void MainController::restoreOriginal() {
     // Looked up before anything is written, as for OK.
     const WindowRef clientWindow = findClientWindow(platform_.desktop);
     const std::wstring dtd = clientDtdPath(state_);
-    if (!passes(restoreOriginalDtd(platform_, dtd))) return;
+    if (!passes(restoreOriginalDtd(platform_, state_, dtd))) return;
     if (state_.silent == 0)
         platform_.desktop.messageBox(fillFormat(kRestoredFormat, {dtd}), kRestoredTitle, MessageBoxButtons::Ok,
                                      MessageBoxIcon::Information);
@@ -155,7 +168,9 @@ void MainController::restoreOriginal() {
 
 void MainController::restoreRun() {
     // The window never shows in this run.
-    if (passes(checkClientVersion(platform_, state_))) restoreOriginal();
+    if (!passes(checkClientVersion(platform_, state_))) return close();
+    decideView();
+    restoreOriginal();
     close();
 }
 
@@ -182,7 +197,8 @@ bool MainController::installFromCommandLine(std::optional<InstalledPack>& instal
 }
 
 MainController::InstallResult MainController::installArchive(const std::wstring& archive, std::optional<PackKind> row) {
-    return installPack(platform_, state_.trillianDir.value_or(L""), InstallRequest{archive, row, state_.silent == 0});
+    return installPack(platform_, state_.trillianDir.value_or(L""),
+                       InstallRequest{archive, row, state_.silent == 0}, clientViewOf(state_));
 }
 
 void MainController::listInstalled(const InstalledPack& pack) {

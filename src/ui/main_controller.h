@@ -6,6 +6,7 @@
 #include "app/failure.h"
 #include "catalogue/category_list.h"
 #include "catalogue/initial_selection.h"
+#include "client/client_view_files.h"
 #include "install/pack_install.h"
 #include "platform/platform.h"
 #include "ui/view.h"
@@ -68,6 +69,8 @@ private:
     void restoreOriginal();
     // A /restore run: the client version gate, the restore, the close.
     void restoreRun();
+    // Decides the client's view of its files, before anything reads them.
+    void decideView();
     // /install at start: false when a silent run must end without switching.
     bool installFromCommandLine(std::optional<InstalledPack>& installed);
     // Installs one archive: the pack installed, none when the user kept the
@@ -79,7 +82,11 @@ private:
     // Selects it as a requested pack; the row's details follow.
     void selectInstalled(const InstalledPack& pack);
 
-    Platform& platform_;
+    // The files as the client sees them, once the run's view is decided;
+    // every step of the dialog reaches the system through platform_.
+    ClientViewFiles viewFiles_;
+    ClientViewProfiles viewProfiles_;
+    Platform platform_;
     AppState& state_;
     View& view_;
     Catalogue catalogue_;

@@ -91,6 +91,9 @@ public:
         ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         ::AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(id), text.c_str());
     }
+    void setShield(int id, bool shown) override {
+        ::SendDlgItemMessageW(dialog_, id, BCM_SETSHIELD, 0, shown ? TRUE : FALSE);
+    }
     const WindowFace& face() const { return face_; }
 
 private:
