@@ -261,6 +261,12 @@ std::wstring clientDtdPath(const AppState& state) {
     return state.trillianDir.value_or(std::wstring()) + L"\\stixe\\trillian.dtd";
 }
 
+WriteResult copyBeforeFirstWrite(FileSystem& files, const std::wstring& source, const std::wstring& target,
+                                 const std::string& current) {
+    if (equalsNoCase(source, target) || fileExists(files, target)) return WriteResult::done();
+    return placeFile(files, target, current, Placement::KeepExisting);
+}
+
 Failure dtdNotWrittenFailure(const AppState& state, const std::wstring& file, std::uint32_t systemError) {
     Failure failure = notWrittenFailure(file, systemError);
     if (state.needsAdministrator) failure.message += kNeedsAdministratorText;
@@ -285,6 +291,7 @@ WriteResult replaceClientDtd(FileSystem& files, const AppState& state, const Sel
         if (!earlier) return unreadable;
         return placeFile(files, dtd, rebuildClientDtd(files, state, packs, *earlier), Placement::Replace);
     }
+    if (WriteResult copied = copyBeforeFirstWrite(files, source, dtd, *current); !copied) return copied;
     // The restore copy is made once, complete before it has its name, and
     // never replaced; without it (or a trustworthy backup) nothing changes.
     if (!fileExists(files, restore)) {

@@ -31,6 +31,8 @@ Status restoreOriginalDtd(Platform& platform, const AppState& state, const std::
     // Already the original: writing it again would only replace the backup
     // of the last switch, which is the way back from this restore.
     if (*current == *original) return {};
+    if (WriteResult copied = copyBeforeFirstWrite(files, source, dtd, *current); !copied)
+        return dtdNotWrittenFailure(state, dtd, copied.systemError());
     if (WriteResult replaced = replaceWithBackup(files, dtd, *current, *original); !replaced)
         return dtdNotWrittenFailure(state, dtd, replaced.systemError());
     return {};

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "platform/win32/windows_api.h"
+// After <windows.h>: BCM_SETSHIELD.
+#include <commctrl.h>
+
 #include "ui/main_controller.h"
 #include "win32/tooltips.h"
 #include "win32/window_face.h"
