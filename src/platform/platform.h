@@ -165,10 +165,11 @@ public:
     // RemoveDirectoryW: removes an empty folder; fails on one that holds anything.
     virtual bool removeFolder(const std::wstring& path) = 0;
 
-    // GetTempFileNameW and DeleteFileW: true when a new file could be made
-    // in the folder (and was removed at once); false for a missing folder
-    // or one this user may not write, as below Program Files without
-    // administrator rights. It sets no error code.
+    // CreateFileW (CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE) of a temporary
+    // name, closed at once: true when a new file could be made in the
+    // folder (it is gone again); false for a missing folder or one this
+    // user may not write, as below Program Files without administrator
+    // rights. It sets no error code.
     virtual bool folderAcceptsNewFiles(const std::wstring& folder) = 0;
 };
 

@@ -256,10 +256,23 @@ bool Win32FileSystem::removeFolder(const std::wstring& path) {
 
 bool Win32FileSystem::folderAcceptsNewFiles(const std::wstring& folder) {
     // A question, not a write: it waits for no hold and keeps no error code.
-    wchar_t buffer[MAX_PATH + 1];
-    if (::GetTempFileNameW(folder.c_str(), L"SWt", 0, buffer) == 0) return false;
-    ::DeleteFileW(buffer);
-    return true;
+    // The file is made and removed by the system in one go, under a name of
+    // the program's temporary files, so that nothing of it can stay behind.
+    std::wstring base = folder;
+    if (!base.empty() && base.back() != L'\\') base += L'\\';
+    const DWORD seed = ::GetCurrentProcessId() ^ ::GetTickCount();
+    for (DWORD attempt = 0; attempt < 16; ++attempt) {
+        wchar_t name[16];
+        ::wsprintfW(name, L"SWt%X.tmp", (seed + attempt) & 0xFFFF);
+        const HANDLE file = ::CreateFileW((base + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(file);
+            return true;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    return false;
 }
 
 // ---- profile files ----
