@@ -89,8 +89,10 @@ reset_installation() {
         exit 1
     fi
 }
-# Whatever happens, the folders become deletable again before the prefix is left.
-trap 'unprotect; cleanup' EXIT
+# Whatever happens, the folders become deletable again, and the installation
+# and its twins leave the prefix: the other tests' "no installation" relies
+# on an empty C:\Program Files\Trillian.
+trap 'unprotect; rm -rf "$inst" "$store"; rmdir "${store%/*}" "${store%/*/*}" 2>/dev/null; cleanup' EXIT
 
 swaplin() { (cd "$work" && timeout 120 wine "$SWAPLIN_EXE" /trillian "$windows_inst" "$@"); }
 
