@@ -92,7 +92,7 @@ reset_installation() {
 # Whatever happens, the folders become deletable again, and the installation
 # and its twins leave the prefix: the other tests' "no installation" relies
 # on an empty C:\Program Files\Trillian.
-trap 'unprotect; rm -rf "$inst" "$store"; rmdir "${store%/*}" "${store%/*/*}" 2>/dev/null; cleanup' EXIT
+trap 'unprotect; rm -rf "$inst" "$store"; rmdir "${store%/*}" "${store%/*/*}" 2>/dev/null || true; cleanup' EXIT
 
 swaplin() { (cd "$work" && timeout 120 wine "$SWAPLIN_EXE" /trillian "$windows_inst" "$@"); }
 
