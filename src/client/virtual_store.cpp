@@ -237,6 +237,11 @@ std::wstring ClientView::writePath(FileSystem& files, const std::wstring& path) 
     return *twin;
 }
 
+std::wstring ClientView::clientPathOf(const std::wstring& path) const {
+    if (!virtualized() || !isAtOrBelow(path, twin_)) return path;
+    return installation_ + path.substr(twin_.size());
+}
+
 std::wstring ClientView::writeFolder(FileSystem& files, const std::wstring& folder) const {
     const auto twin = twinOf(files, folder);
     if (!twin || realFolderAccepts(files, folder)) return folder;

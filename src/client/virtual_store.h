@@ -72,6 +72,9 @@ public:
     // takes no new file (the twin's folders are then made), else the path
     // itself. A file's backups go beside the file this names.
     std::wstring writePath(FileSystem& files, const std::wstring& path) const;
+    // A path below the twin as the client names it: below the installation.
+    // Any other path is itself.
+    std::wstring clientPathOf(const std::wstring& path) const;
     // The folder a new file or folder goes into: the twin folder when the
     // real one takes no new file (and is made), else the folder itself.
     std::wstring writeFolder(FileSystem& files, const std::wstring& folder) const;

@@ -197,8 +197,11 @@ bool MainController::installFromCommandLine(std::optional<InstalledPack>& instal
 }
 
 MainController::InstallResult MainController::installArchive(const std::wstring& archive, std::optional<PackKind> row) {
-    return installPack(platform_, state_.trillianDir.value_or(L""),
-                       InstallRequest{archive, row, state_.silent == 0}, clientViewOf(state_));
+    InstallResult result = installPack(platform_, state_.trillianDir.value_or(L""),
+                                       InstallRequest{archive, row, state_.silent == 0}, clientViewOf(state_));
+    // A pack placed in the twin is listed where the client sees it, as the scan lists it.
+    if (result && *result) (*result)->path = clientViewOf(state_).clientPathOf((*result)->path);
+    return result;
 }
 
 void MainController::listInstalled(const InstalledPack& pack) {

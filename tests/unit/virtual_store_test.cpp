@@ -296,23 +296,28 @@ TEST_F(TheClientsView, AnInstallGoesIntoTheTwinOnlyWhereTheKindFolderIsProtected
         lay(L"C:\\Program Files\\Install " + std::to_wstring(++round), c.client, false);
         writeFile(L"C:\\Work\\Toads.zip", archive);
         if (!c.realWritable) protectInstallation();
-        run([](AppState& s) {
-            s.silent = 1;
-            s.installArchive = L"C:\\Work\\Toads.zip";
-        });
-        host.files.failWhen = nullptr;
+        // The window installs at start, lists and selects the pack; OK switches to it.
+        run([](AppState& s) { s.installArchive = L"C:\\Work\\Toads.zip"; });
         const std::wstring pack = L"\\stixe\\plugins\\Toads\\desc.txt";
         EXPECT_EQ(exists(dir + pack), c.placed == Written::Real) << c.what;
         EXPECT_EQ(exists(twin + pack), c.placed == Written::Twin) << c.what;
-        // The switch to it follows the DTD's view: a DTD the client reads names it.
-        if (c.placed != Written::Nothing) {
-            EXPECT_EQ(state.exitCode, ExitCode::Done) << c.what;
-            EXPECT_NE(readFile((c.placed == Written::Twin ? twin : dir) + kDtd).find("/stixe/plugins/Toads/"),
-                      std::string::npos)
-                << c.what;
-        } else {
-            EXPECT_NE(state.exitCode, ExitCode::Done) << c.what;
+        if (c.placed == Written::Nothing) {
+            EXPECT_EQ(state.exitCode, ExitCode::InstallRefused) << c.what;
+            controller->close();
+            host.files.failWhen = nullptr;
+            continue;
         }
+        // Listed where the client sees it, wherever it was placed.
+        EXPECT_EQ(controller->catalogue().list(PackKind::Emoticons).selectedPath().value_or(L""),
+                  dir + L"\\stixe\\plugins\\Toads")
+            << c.what;
+        controller->command(control::kOk, 0);
+        host.files.failWhen = nullptr;
+        EXPECT_EQ(state.exitCode, ExitCode::Done) << c.what;
+        // The DTD the client reads names it.
+        EXPECT_NE(readFile((c.placed == Written::Twin ? twin : dir) + kDtd).find("/stixe/plugins/Toads/"),
+                  std::string::npos)
+            << c.what;
     }
 }
 
