@@ -92,7 +92,9 @@ TEST(ClientImage, WindowsVirtualizesOnlyA32BitImageWithoutAnExecutionLevel) {
         ASSERT_NE(::mkdtemp(folder), nullptr);
         host.files.mapDrive(L'C', folder);
         ASSERT_TRUE(host.files.writeFile(L"C:\\Trillian.exe", c.image));
-        if (c.manifestFile) ASSERT_TRUE(host.files.writeFile(L"C:\\Trillian.exe.manifest", *c.manifestFile));
+        if (c.manifestFile) {
+            ASSERT_TRUE(host.files.writeFile(L"C:\\Trillian.exe.manifest", *c.manifestFile));
+        }
         EXPECT_EQ(clientIsVirtualized(host.files, L"C:\\Trillian.exe"), c.virtualized) << c.what;
         host.files.deleteFile(L"C:\\Trillian.exe");
         host.files.deleteFile(L"C:\\Trillian.exe.manifest");
@@ -106,7 +108,9 @@ TEST(ClientImage, EveryCutOfAnImageIsReadSafelyAndNoneHasAManifestItLacks) {
     for (std::size_t length = 0; length < image.size(); ++length) {
         const auto read = readClientImage(image.substr(0, length));
         // A cut image either reads as damaged or keeps the whole manifest.
-        if (read && read->manifest) EXPECT_EQ(*read->manifest, kAsksLevel) << length;
+        if (read && read->manifest) {
+            EXPECT_EQ(*read->manifest, kAsksLevel) << length;
+        }
     }
 }
 
