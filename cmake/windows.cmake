@@ -10,7 +10,7 @@ find_library(SWAPLIN_ZLIB_STATIC NAMES libz.a REQUIRED)
 target_link_libraries(swaplin_core PUBLIC ${SWAPLIN_ZLIB_STATIC})
 
 add_library(swaplin_win32 STATIC src/platform/win32/win32_platform.cpp)
-target_link_libraries(swaplin_win32 PUBLIC swaplin_core version shell32 user32 gdi32 comctl32 winmm)
+target_link_libraries(swaplin_win32 PUBLIC swaplin_core version shell32 ole32 user32 gdi32 comctl32 winmm)
 
 # The Windows shell of the program: its entry, the dialog, its face and tips.
 set(SWAPLIN_WINDOW_SOURCES src/win32/main.cpp src/win32/main_dialog.cpp src/win32/window_face.cpp

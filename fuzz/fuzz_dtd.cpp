@@ -61,6 +61,7 @@ struct DecidedFiles final : FileSystem {
     std::wstring windowsDirectory() override { return L"C:\\windows"; }
     bool moveFolderNoReplace(const std::wstring&, const std::wstring&) override { return false; }
     bool removeFolder(const std::wstring&) override { return false; }
+    bool folderAcceptsNewFiles(const std::wstring&) override { return false; }
 };
 
 std::optional<std::wstring> packPath(const std::string& name, PackKind kind) {

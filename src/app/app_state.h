@@ -96,6 +96,13 @@ struct AppState {
     // The settings file's "previews=0" leaves the window's preview pane out.
     bool showPreviews = true;
     FileVersion clientVersion;
+    // The client's view of its files (client/virtual_store.h), decided once
+    // per run: the installation's full path, its VirtualStore twin (empty
+    // when the client is not virtualized), and whether only administrator
+    // rights let the DTD be written.
+    std::wstring viewInstallation;
+    std::wstring viewTwin;
+    bool needsAdministrator = false;
     std::array<RowStatus, 6> rowStatus{RowStatus::Unchanged, RowStatus::Unchanged,
                                        RowStatus::Unchanged, RowStatus::Unchanged,
                                        RowStatus::Unchanged, RowStatus::Unchanged};

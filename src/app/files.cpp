@@ -5,7 +5,10 @@ namespace swaplin {
 void createDirectoryChain(FileSystem& files, const std::wstring& path) {
     std::wstring full = files.fullPath(path);
     if (full.empty() || full.back() != L'\\') full += L'\\';
-    for (std::size_t at = full.find(L'\\'); at != std::wstring::npos; at = full.find(L'\\', at + 1)) {
+    // "C:" alone names the drive's current folder, not its root: the chain
+    // begins with the first folder below the root.
+    const std::size_t first = full.size() > 2 && full[1] == L':' && full[2] == L'\\' ? 2 : 0;
+    for (std::size_t at = full.find(L'\\', first + 1); at != std::wstring::npos; at = full.find(L'\\', at + 1)) {
         std::uint32_t result = files.createDirectory(full.substr(0, at));
         if (result != kErrorSuccess && result != kErrorAlreadyExists) break;
     }

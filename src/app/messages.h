@@ -29,6 +29,13 @@ constexpr wchar_t kOutOfMemoryMessage[] =
 
 // ---- the switch ----
 constexpr wchar_t kNotWrittenFormat[] = L"Unable to write %s\n\nThe file was left unchanged.";
+// Where the client reads the real DTD from a folder only an administrator can write.
+constexpr wchar_t kNeedsAdministratorText[] =
+    L"\n\nIts folder can only be written with administrator rights: run The Swaplin as administrator.";
+constexpr wchar_t kRunAsAdministratorQuestion[] =
+    L"Trillian's folder can only be written with administrator rights.\n\nRun The Swaplin again as "
+    L"administrator to switch?";
+constexpr wchar_t kRunAsAdministratorTitle[] = L"Administrator rights";
 // The row's kind, the pack's display name, its folder name, the DTD's path.
 constexpr wchar_t kUnwritablePackFormat[] =
     L"Unable to switch to the %s \"%s\".\n\nIts folder name \"%s\" holds characters that cannot be written into "

@@ -71,7 +71,9 @@ std::vector<Failure> writeSelection(Platform& platform, const AppState& state, c
     if (Status dtd = rewriteClientDtd(platform, state, packs); !dtd) failures.push_back(dtd.failure());
     else addUnwritablePacks(state, catalogue, failures);
     const auto profile = catalogue.list(PackKind::Profile).selectedPath();
-    if (Status skin = writeProfileSkin(platform, profile, catalogue.list(PackKind::Skin).selectedPath()); !skin)
+    if (Status skin = writeProfileSkin(platform, profile, catalogue.list(PackKind::Skin).selectedPath(),
+                                       clientViewOf(state));
+        !skin)
         failures.push_back(skin.failure());
     return failures;
 }

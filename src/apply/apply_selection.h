@@ -11,6 +11,7 @@
 #include "app/failure.h"
 #include "app/messages.h"
 #include "catalogue/category_list.h"
+#include "client/virtual_store.h"
 #include "platform/platform.h"
 
 namespace swaplin {
@@ -32,8 +33,10 @@ bool dtdCanHoldPack(const std::wstring& packPath, const AppState& state);
 // swapped in. Succeeds when the profile has the skin, or when no write was
 // due (either row without a selection, a profile without a folder); fails
 // with NotWritten when the file was left as it was.
+// The file is read as the client sees it and written where the client's
+// view writes it (the copy beside the file written).
 Status writeProfileSkin(Platform& platform, const std::optional<std::wstring>& profilePath,
-                        const std::optional<std::wstring>& skinPath);
+                        const std::optional<std::wstring>& skinPath, const ClientView& view = ClientView());
 
 // The running client's main window, looked up before anything is written; 0 when it is not running.
 WindowRef findClientWindow(Desktop& desktop);

@@ -2,6 +2,7 @@
 
 #include "app/files.h"
 #include "app/text.h"
+#include "app/messages.h"
 #include "app/text_file.h"
 #include "app/safe_replace.h"
 #include "apply/dtd_formats.h"
@@ -260,21 +261,37 @@ std::wstring clientDtdPath(const AppState& state) {
     return state.trillianDir.value_or(std::wstring()) + L"\\stixe\\trillian.dtd";
 }
 
+WriteResult copyBeforeFirstWrite(FileSystem& files, const std::wstring& source, const std::wstring& target,
+                                 const std::string& current) {
+    if (equalsNoCase(source, target) || fileExists(files, target)) return WriteResult::done();
+    return placeFile(files, target, current, Placement::KeepExisting);
+}
+
+Failure dtdNotWrittenFailure(const AppState& state, const std::wstring& file, std::uint32_t systemError) {
+    Failure failure = notWrittenFailure(file, systemError);
+    if (state.needsAdministrator) failure.message += kNeedsAdministratorText;
+    return failure;
+}
+
 namespace {
 
+// The DTD the client reads is read at `source`, and written, with its
+// backups beside it, at `dtd`: the same file unless the client's view puts
+// its writes into the VirtualStore.
 WriteResult replaceClientDtd(FileSystem& files, const AppState& state, const SelectedPacks& packs,
-                             const std::wstring& dtd) {
+                             const std::wstring& source, const std::wstring& dtd) {
     const std::wstring restore = dtd + L".SWrestore";
-    const std::optional<std::string> current = files.readFile(dtd);
+    const std::optional<std::string> current = files.readFile(source);
     if (!current) {
         // A DTD that is there but cannot be read is left alone. A missing
         // one is rebuilt from the backup an earlier run made, if any.
         const WriteResult unreadable = WriteResult::failed(files.lastError());
-        if (fileExists(files, dtd)) return unreadable;
-        const std::optional<std::string> earlier = files.readFile(dtd + L".bak");
+        if (fileExists(files, source)) return unreadable;
+        const std::optional<std::string> earlier = files.readFile(source + L".bak");
         if (!earlier) return unreadable;
         return placeFile(files, dtd, rebuildClientDtd(files, state, packs, *earlier), Placement::Replace);
     }
+    if (WriteResult copied = copyBeforeFirstWrite(files, source, dtd, *current); !copied) return copied;
     // The restore copy is made once, complete before it has its name, and
     // never replaced; without it (or a trustworthy backup) nothing changes.
     if (!fileExists(files, restore)) {
@@ -287,10 +304,11 @@ WriteResult replaceClientDtd(FileSystem& files, const AppState& state, const Sel
 }  // namespace
 
 Status rewriteClientDtd(Platform& platform, const AppState& state, const SelectedPacks& packs) {
-    const std::wstring dtd = clientDtdPath(state);
+    const std::wstring source = clientDtdPath(state);
+    const std::wstring dtd = clientViewOf(state).writePath(platform.files, source);
     clearLeftovers(platform.files, folderOf(dtd), platform.process.currentTimeSeconds());
-    if (WriteResult written = replaceClientDtd(platform.files, state, packs, dtd); !written)
-        return notWrittenFailure(dtd, written.systemError());
+    if (WriteResult written = replaceClientDtd(platform.files, state, packs, source, dtd); !written)
+        return dtdNotWrittenFailure(state, dtd, written.systemError());
     return {};
 }
 

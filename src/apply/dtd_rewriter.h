@@ -6,6 +6,8 @@
 
 #include "app/app_state.h"
 #include "app/failure.h"
+#include "app/safe_replace.h"
+#include "client/virtual_store.h"
 #include "platform/platform.h"
 
 namespace swaplin {
@@ -46,6 +48,18 @@ std::string rebuildClientDtd(FileSystem& files, const AppState& state, const Sel
 
 // The installation's stixe\trillian.dtd.
 std::wstring clientDtdPath(const AppState& state);
+
+// A DTD written at `target`, another file than the `source` the client
+// reads now (its VirtualStore twin, not made yet), first gets the bytes
+// read, as Windows copies a file into the VirtualStore on its first write;
+// the backups then follow as for any rewrite. Done at once when `target`
+// is the source or exists.
+WriteResult copyBeforeFirstWrite(FileSystem& files, const std::wstring& source, const std::wstring& target,
+                                 const std::string& current);
+
+// The DTD `file` was not written: NotWritten, and where only administrator
+// rights would let it be written, a box that says so.
+Failure dtdNotWrittenFailure(const AppState& state, const std::wstring& file, std::uint32_t systemError);
 
 // Makes the restore copy "%s.SWrestore" (only when none exists) and the
 // backup copy "%s.bak" of the DTD, then swaps in the rebuilt content: each

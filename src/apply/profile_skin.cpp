@@ -18,10 +18,12 @@ std::wstring skinValue(const std::wstring& skinPath) {
 
 // The steps of the write, each a system call but the comparisons; the
 // first that fails ends it.
-WriteResult replaceProfileSkin(Platform& platform, const std::wstring& profilePath, const std::wstring& settings,
+// The file is read at `settings`, as the client sees it, and replaced at `target`.
+WriteResult replaceProfileSkin(Platform& platform, const std::wstring& settings, const std::wstring& target,
                                const std::wstring& value) {
     FileSystem& files = platform.files;
     ProfileFiles& profiles = platform.profiles;
+    const std::wstring profilePath = folderOf(target);
     clearLeftovers(files, profilePath, platform.process.currentTimeSeconds());
     const std::optional<std::string> current = files.readFile(settings);
     // There, but unreadable.
@@ -42,7 +44,7 @@ WriteResult replaceProfileSkin(Platform& platform, const std::wstring& profilePa
     if (result) result = profiles.writeString(*copy, L"General", L"skin", value) ? WriteResult::done() : WriteResult::failed(0);
     if (result && readIniTextWhole(profiles, *copy, L"General", L"skin", L"") != value) result = WriteResult::failed(0);
     if (result) result = step(files.flushFile(*copy));
-    if (result) result = step(files.replaceFile(*copy, settings));
+    if (result) result = step(files.replaceFile(*copy, target));
     if (!result) files.deleteFile(*copy);
     return result;
 }
@@ -50,13 +52,14 @@ WriteResult replaceProfileSkin(Platform& platform, const std::wstring& profilePa
 }  // namespace
 
 Status writeProfileSkin(Platform& platform, const std::optional<std::wstring>& profilePath,
-                        const std::optional<std::wstring>& skinPath) {
+                        const std::optional<std::wstring>& skinPath, const ClientView& view) {
     // Without a profile folder the write would land in a trillian.ini at the
     // root of the drive; without a skin there is nothing to write.
     if (!profilePath || profilePath->empty() || !skinPath) return {};
     const std::wstring settings = *profilePath + L"\\trillian.ini";
-    if (WriteResult written = replaceProfileSkin(platform, *profilePath, settings, skinValue(*skinPath)); !written)
-        return notWrittenFailure(settings, written.systemError());
+    const std::wstring target = view.writePath(platform.files, settings);
+    if (WriteResult written = replaceProfileSkin(platform, settings, target, skinValue(*skinPath)); !written)
+        return notWrittenFailure(target, written.systemError());
     return {};
 }
 

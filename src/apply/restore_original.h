@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/app_state.h"
 #include "app/failure.h"
 #include "app/messages.h"
 #include "platform/platform.h"
@@ -21,7 +22,9 @@ static_assert(kRestoreMenuItem > 0 && kRestoreMenuItem < 0xF000 && (kRestoreMenu
 // same path as a rewrite (its current bytes to "%s.bak" first, the new ones
 // swapped in); the restore copy stays. Fails with NothingToRestore without a
 // restore copy, and with NotWritten when the DTD could not be written; it is
-// then as it was.
-Status restoreOriginalDtd(Platform& platform, const std::wstring& dtd);
+// then as it was. The DTD and its restore copy are read as the client sees
+// them; the DTD is written where the client's view of `state` writes it
+// (its backups beside it).
+Status restoreOriginalDtd(Platform& platform, const AppState& state, const std::wstring& dtd);
 
 }  // namespace swaplin

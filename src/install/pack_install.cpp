@@ -310,9 +310,9 @@ void moveBack(FileSystem& files, const Placing& placing, const std::wstring& asi
 using InstallResult = Expected<std::optional<InstalledPack>>;
 
 InstallResult installSkinArchive(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
-                                 const std::string& bytes) {
+                                 const std::string& bytes, const ClientView& view) {
     FileSystem& files = platform.files;
-    Placing placing{packFolder(trillianDir, PackKind::Skin), fileNameOf(request.archive)};
+    Placing placing{view.writeFolder(files, packFolder(trillianDir, PackKind::Skin)), fileNameOf(request.archive)};
     if (Status name = usableName(placing.name, PackKind::Skin, false); !name) return name.failure();
     if (placing.destination.size() + 1 + placing.name.size() > kMostPathChars)
         return refused(fillFormat(L"Its path in the installation would be %s characters or longer.", {refusedPathLength()}));
@@ -334,7 +334,7 @@ InstallResult installSkinArchive(Platform& platform, const std::wstring& trillia
 }
 
 InstallResult installZippedPack(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
-                                const std::string& bytes) {
+                                const std::string& bytes, const ClientView& view) {
     FileSystem& files = platform.files;
     const ArchiveDirectory directory = readArchiveDirectory(bytes);
     if (directory.fault != ArchiveFault::None) return refused(archiveRefusal(directory));
@@ -347,7 +347,7 @@ InstallResult installZippedPack(Platform& platform, const std::wstring& trillian
     if (!kind) return kind.failure();
     if (Status name = usableName(pack->folderName, *kind); !name) return name.failure();
 
-    Placing placing{packFolder(trillianDir, *kind), pack->folderName};
+    Placing placing{view.writeFolder(files, packFolder(trillianDir, *kind)), pack->folderName};
     // The temporary folder's name may be longer than the pack's: both must
     // fit. A folder's path stays below 248 characters, a file's below 260.
     const std::size_t longestFolder =
@@ -398,7 +398,8 @@ InstallResult installZippedPack(Platform& platform, const std::wstring& trillian
 // A path that names a device is never opened: reading AUX or CON would wait
 // for a device or fail as an unreadable file. An archive over the limit is
 // refused before it is read.
-InstallResult readAndInstall(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request) {
+InstallResult readAndInstall(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
+                             const ClientView& view) {
     const std::wstring fileName = fileNameOf(request.archive);
     if (namesDevice(fileName)) return refused(fillFormat(L"\"%s\" names a device, not a file.", {fileName}));
     const Failure tooLarge = refused(fillFormat(L"It is too large: more than %s.", {inMebibytes(kMostArchiveBytes)}));
@@ -410,8 +411,8 @@ InstallResult readAndInstall(Platform& platform, const std::wstring& trillianDir
         return unreadable;
     }
     if (bytes->size() > kMostArchiveBytes) return tooLarge;  // it grew since
-    return isSkinArchiveName(fileName) ? installSkinArchive(platform, trillianDir, request, *bytes)
-                                       : installZippedPack(platform, trillianDir, request, *bytes);
+    return isSkinArchiveName(fileName) ? installSkinArchive(platform, trillianDir, request, *bytes, view)
+                                       : installZippedPack(platform, trillianDir, request, *bytes, view);
 }
 
 }  // namespace
@@ -421,12 +422,12 @@ Failure installRefused(const std::wstring& archive, const std::wstring& why, std
 }
 
 Expected<std::optional<InstalledPack>> installPack(Platform& platform, const std::wstring& trillianDir,
-                                                   const InstallRequest& request) {
+                                                   const InstallRequest& request, const ClientView& view) {
     // The archive's bytes and an entry's are held whole: the memory for them
     // may be refused.
     InstallResult result = Failure{};
     try {
-        result = readAndInstall(platform, trillianDir, request);
+        result = readAndInstall(platform, trillianDir, request, view);
     } catch (const std::bad_alloc&) {
         result = notEnoughMemory();
     }

@@ -178,6 +178,13 @@ public:
 
     // RemoveDirectoryW: removes an empty folder; fails on one that holds anything.
     virtual bool removeFolder(const std::wstring& path) = 0;
+
+    // CreateFileW (CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE) of a temporary
+    // name, closed at once: true when a new file could be made in the
+    // folder (it is gone again); false for a missing folder or one this
+    // user may not write, as below Program Files without administrator
+    // rights. It sets no error code.
+    virtual bool folderAcceptsNewFiles(const std::wstring& folder) = 0;
 };
 
 // GetPrivateProfileStringW's answer: the text stored (at most the buffer
@@ -226,6 +233,9 @@ public:
                                                    RegistryView view) = 0;
 };
 
+// The system folders the program asks for by their known-folder id.
+enum class KnownFolder { ProgramFiles, ProgramFilesX86, ProgramData, Windows, LocalAppData };
+
 class Process {
 public:
     virtual ~Process() = default;
@@ -251,6 +261,10 @@ public:
     // without the line break and blanks it ends with; empty when the system
     // has none.
     virtual std::wstring systemMessage(std::uint32_t code) = 0;
+    // SHGetKnownFolderPath (FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86,
+    // FOLDERID_ProgramData, FOLDERID_Windows, FOLDERID_LocalAppData): the
+    // folder's full path, none where the system has no such folder.
+    virtual std::optional<std::wstring> knownFolder(KnownFolder folder) = 0;
 };
 
 enum class MessageBoxButtons { Ok, YesNo };
@@ -271,6 +285,11 @@ public:
     // not look at it.
     virtual bool shellOpen(const std::wstring& file, const std::wstring& parameters,
                            const std::wstring& directory) = 0;
+    // ShellExecuteExW with the "runas" verb, shown normally: starts the
+    // program with administrator rights, after the system asked the user.
+    // True when it started; false when the user refused or it failed.
+    virtual bool shellRunAs(const std::wstring& file, const std::wstring& parameters,
+                            const std::wstring& directory) = 0;
     // sndPlaySoundW with SND_ASYNC | SND_NODEFAULT: returns at once, a sound
     // already playing gives way, a file that cannot be played stays silent.
     virtual void playSound(const std::wstring& file) = 0;

@@ -9,6 +9,7 @@
 #include "catalogue/pack_scan.h"
 #include "client/addon_copy.h"
 #include "client/locator.h"
+#include "ui/elevated_run.h"
 #include "ui/previews.h"
 #include "ui/selection_details.h"
 #include "ui/tooltips.h"
@@ -32,10 +33,15 @@ std::optional<PackKind> rowOfButton(int id, int (*buttonOf)(PackKind)) {
 }  // namespace
 
 MainController::MainController(Platform& platform, AppState& state, View& view)
-    : platform_(platform), state_(state), view_(view) {}
+    : system_(platform),
+      viewFiles_(platform.files),
+      viewProfiles_(platform.profiles, viewFiles_),
+      platform_{viewFiles_, viewProfiles_, platform.registry, platform.process, platform.desktop},
+      state_(state),
+      view_(view) {}
 
 void MainController::initialise() {
-    if (begin()) finish(read(platform_, state_));
+    if (begin()) finish(read(system_, clientView(), state_));
 }
 
 bool MainController::begin() {
@@ -48,6 +54,9 @@ bool MainController::begin() {
     if (state_.restore != 0) return restoreRun(), false;
     setUpWindow();
     if (!passes(checkClientVersion(platform_, state_))) return close(), false;
+    decideView();
+    // Only an administrator could write what the client reads: OK says so.
+    if (state_.needsAdministrator) view_.setShield(control::kOk, true);
     // The caller's text belongs to the face the window shows while it reads;
     // its step after the selection finds it filled.
     fillCallerMessage();
@@ -55,7 +64,12 @@ bool MainController::begin() {
     return true;
 }
 
-InstallationReading MainController::read(Platform& platform, const AppState& state, ScanProgress* progress) {
+InstallationReading MainController::read(Platform& system, const ClientView& clientView, const AppState& state,
+                                         ScanProgress* progress) {
+    ClientViewFiles files(system.files);
+    files.setView(clientView);
+    ClientViewProfiles profiles(system.profiles, files);
+    Platform platform{files, profiles, system.registry, system.process, system.desktop};
     InstallationReading reading;
     reading.activeProfile = scanPacks(platform, state, reading.catalogue, progress);
     // The install asked for at start comes between the scan and this read in
@@ -161,7 +175,12 @@ void MainController::offerRestart(WindowRef clientWindow) {
         restartClient(platform_, state_, clientWindow, [this] { view_.showWindow(false); });
 }
 
+void MainController::decideView() { viewFiles_.setView(decideClientView(platform_, state_)); }
+
 void MainController::apply() {
+    // The run as administrator does the switch; this one has done its part.
+    if (state_.needsAdministrator && state_.silent == 0 && offerAdministratorRun(platform_, state_, catalogue_))
+        return close();
     const WindowRef clientWindow = findClientWindow(platform_.desktop);
     for (const Failure& failure : writeSelection(platform_, state_, catalogue_)) reportFailure(platform_, state_, failure);
     offerRestart(clientWindow);
@@ -172,7 +191,7 @@ void MainController::restoreOriginal() {
     // Looked up before anything is written, as for OK.
     const WindowRef clientWindow = findClientWindow(platform_.desktop);
     const std::wstring dtd = clientDtdPath(state_);
-    if (!passes(restoreOriginalDtd(platform_, dtd))) return;
+    if (!passes(restoreOriginalDtd(platform_, state_, dtd))) return;
     if (state_.silent == 0)
         platform_.desktop.messageBox(fillFormat(kRestoredFormat, {dtd}), kRestoredTitle, MessageBoxButtons::Ok,
                                      MessageBoxIcon::Information);
@@ -181,7 +200,9 @@ void MainController::restoreOriginal() {
 
 void MainController::restoreRun() {
     // The window never shows in this run.
-    if (passes(checkClientVersion(platform_, state_))) restoreOriginal();
+    if (!passes(checkClientVersion(platform_, state_))) return close();
+    decideView();
+    restoreOriginal();
     close();
 }
 
@@ -208,7 +229,11 @@ bool MainController::installFromCommandLine(std::optional<InstalledPack>& instal
 }
 
 MainController::InstallResult MainController::installArchive(const std::wstring& archive, std::optional<PackKind> row) {
-    return installPack(platform_, state_.trillianDir.value_or(L""), InstallRequest{archive, row, state_.silent == 0});
+    InstallResult result = installPack(platform_, state_.trillianDir.value_or(L""),
+                                       InstallRequest{archive, row, state_.silent == 0}, clientViewOf(state_));
+    // A pack placed in the twin is listed where the client sees it, as the scan lists it.
+    if (result && *result) (*result)->path = clientViewOf(state_).clientPathOf((*result)->path);
+    return result;
 }
 
 void MainController::listInstalled(const InstalledPack& pack) {

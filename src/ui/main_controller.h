@@ -8,6 +8,7 @@
 #include "catalogue/dtd_reader.h"
 #include "catalogue/initial_selection.h"
 #include "catalogue/pack_scan.h"
+#include "client/client_view_files.h"
 #include "install/pack_install.h"
 #include "platform/platform.h"
 #include "ui/view.h"
@@ -37,10 +38,13 @@ public:
     // with the reading.
     bool begin();
     // The reading: touches no window and no state of the controller, only
-    // the files through `platform` (which may be another thread's), with
-    // `state` a copy made after begin(). A reading whose progress stopped it
+    // the files through `platform` (which may be another thread's) as the
+    // client sees them, with `state` a copy made after begin(). A reading whose progress stopped it
     // is partial, and must not be finished.
-    static InstallationReading read(Platform& platform, const AppState& state, ScanProgress* progress = nullptr);
+    static InstallationReading read(Platform& platform, const ClientView& clientView, const AppState& state,
+                                    ScanProgress* progress = nullptr);
+    // The client's view of its files, decided by begin(): what read() reads through.
+    const ClientView& clientView() const { return viewFiles_.view(); }
     // The rest on the window's thread: the install asked for at start, the
     // lists, the initial selection, the caller text, the tooltips, and in a
     // silent run the switch. Ignored once the window has closed.
@@ -97,6 +101,8 @@ private:
     void restoreOriginal();
     // A /restore run: the client version gate, the restore, the close.
     void restoreRun();
+    // Decides the client's view of its files, before anything reads them.
+    void decideView();
     // /install at start: false when a silent run must end without switching.
     bool installFromCommandLine(std::optional<InstalledPack>& installed);
     // Installs one archive: the pack installed, none when the user kept the
@@ -108,7 +114,12 @@ private:
     // Selects it as a requested pack; the row's details follow.
     void selectInstalled(const InstalledPack& pack);
 
-    Platform& platform_;
+    // The files as the client sees them, once the run's view is decided;
+    // every step of the dialog reaches the system through platform_.
+    Platform& system_;  // the files as they are, for read()
+    ClientViewFiles viewFiles_;
+    ClientViewProfiles viewProfiles_;
+    Platform platform_;
     AppState& state_;
     View& view_;
     Catalogue catalogue_;

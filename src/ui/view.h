@@ -63,6 +63,9 @@ public:
     virtual void removeTooltipHook() = 0;
     // Appends a separator and item `text` (command `id`) to the window's system menu.
     virtual void appendSystemMenuItem(int id, const std::wstring& text) = 0;
+    // BCM_SETSHIELD: the button shows (or stops showing) the shield that
+    // says pressing it asks for administrator rights.
+    virtual void setShield(int id, bool shown) = 0;
 };
 
 }  // namespace swaplin

@@ -34,6 +34,7 @@ public:
     void createTooltips() override {}
     void removeTooltipHook() override {}
     void appendSystemMenuItem(int, const std::wstring&) override {}
+    void setShield(int, bool) override {}
 
 private:
     std::map<int, std::wstring> texts_;

@@ -12,6 +12,9 @@
 #include "app/messages.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/windows_api.h"
+// After <windows.h>: BCM_SETSHIELD.
+#include <commctrl.h>
+
 #include "ui/main_controller.h"
 #include "win32/tooltips.h"
 #include "win32/window_face.h"
@@ -44,7 +47,8 @@ std::wstring groupedCount(int count) {
 // process may then end with the thread still reading) leaves it nothing freed
 // to touch. Between packs the thread counts, and stops once asked.
 struct ReadingJob final : ScanProgress {
-    ReadingJob(const AppState& state, HWND window) : state(state), window(window) {}
+    ReadingJob(const AppState& state, const ClientView& clientView, HWND window)
+        : state(state), clientView(clientView), window(window) {}
 
     bool nextPack() override {
         if (pause != 0) ::Sleep(pause);
@@ -53,6 +57,7 @@ struct ReadingJob final : ScanProgress {
     }
 
     const AppState state;
+    const ClientView clientView;
     const HWND window;
     DWORD pause = 0;  // before each pack, for the tests that watch the window while it reads
     std::atomic<int> packs{0};
@@ -65,7 +70,7 @@ DWORD WINAPI readInstallation(LPVOID parameter) {
     std::shared_ptr<ReadingJob> job = std::move(*static_cast<std::shared_ptr<ReadingJob>*>(parameter));
     delete static_cast<std::shared_ptr<ReadingJob>*>(parameter);
     win32::Win32Platform own;
-    job->reading = MainController::read(own.platform, job->state, job.get());
+    job->reading = MainController::read(own.platform, job->clientView, job->state, job.get());
     job->done.store(true, std::memory_order_release);
     ::PostMessageW(job->window, kReadingDoneMessage, 0, 0);
     return 0;
@@ -206,6 +211,9 @@ public:
         ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         ::AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(id), text.c_str());
     }
+    void setShield(int id, bool shown) override {
+        ::SendDlgItemMessageW(dialog_, id, BCM_SETSHIELD, 0, shown ? TRUE : FALSE);
+    }
     const WindowFace& face() const { return face_; }
 
 private:
@@ -295,14 +303,14 @@ void startReading(HWND dialog, DialogContext& context) {
     // Painted before the reading starts: with both at once, the reading's
     // file requests would hold up the painting's.
     ::RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    auto job = std::make_shared<ReadingJob>(context.state, dialog);
+    auto job = std::make_shared<ReadingJob>(context.state, context.controller.clientView(), dialog);
     job->pause = testPackPause();
     auto* handOver = new std::shared_ptr<ReadingJob>(job);
     HANDLE thread = ::CreateThread(nullptr, 0, readInstallation, handOver, 0, nullptr);
     if (!thread) {
         // No thread to be had: the reading runs here, as the window waits.
         delete handOver;
-        return finishPreparation(dialog, context, MainController::read(context.platform, context.state));
+        return finishPreparation(dialog, context, MainController::read(context.platform, context.controller.clientView(), context.state));
     }
     ::CloseHandle(thread);
     context.reading = std::move(job);

@@ -57,6 +57,7 @@ public:
         return MessageBoxAnswer::Ok;
     }
     bool shellOpen(const std::wstring&, const std::wstring&, const std::wstring&) override { return true; }
+    bool shellRunAs(const std::wstring&, const std::wstring&, const std::wstring&) override { return true; }
     void playSound(const std::wstring&) override {}
     WindowRef findTopLevelWindow(const std::wstring&) override { return 0; }
     void sendCommand(WindowRef, std::uint32_t) override {}

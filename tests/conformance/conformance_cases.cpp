@@ -299,6 +299,27 @@ TEST_F(Conformance, FolderRemovalTakesOnlyAnEmptyFolder) {
     EXPECT_FALSE(files().removeFolder(at(L"missing")));
 }
 
+// Whether a folder takes a new file is asked by making one: it is gone at
+// once, a missing folder or a file says no, and the last error stays.
+TEST_F(Conformance, FolderTakesNewFilesLeavesNothingBehind) {
+    put(L"file", "x");
+    ASSERT_EQ(files().createDirectory(at(L"sub")), kErrorSuccess);
+    EXPECT_FALSE(files().readFile(at(L"missing")).has_value());
+    const std::uint32_t before = files().lastError();
+    EXPECT_TRUE(files().folderAcceptsNewFiles(folder_));
+    EXPECT_TRUE(files().folderAcceptsNewFiles(at(L"sub")));
+    EXPECT_FALSE(files().folderAcceptsNewFiles(at(L"none")));
+    EXPECT_FALSE(files().folderAcceptsNewFiles(at(L"file")));
+    EXPECT_EQ(files().lastError(), before);
+    auto entries = files().listDirectory(at(L"*"));
+    ASSERT_TRUE(entries);
+    std::vector<std::wstring> names;
+    for (const auto& entry : *entries)
+        if (entry.name != L"." && entry.name != L"..") names.push_back(entry.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"file", L"sub"}));
+}
+
 // A copy carries the read-only attribute along, and a read-only file is
 // never replaced until the attribute is cleared. (Wine as root would let
 // the replace through; the program looks at the attribute itself.)

@@ -1,5 +1,8 @@
 #include "support/pe_image.h"
 
+#include <utility>
+#include <vector>
+
 namespace swaplin::testing {
 namespace {
 
@@ -39,25 +42,47 @@ std::string versionInfo(VersionQuad product, bool withFixedInfo) {
     return block;
 }
 
+std::string buildPeImage(VersionQuad productVersion, bool withFixedInfo, const PeShape& shape);
+
 }  // namespace
 
 std::string makePeImage(VersionQuad productVersion, bool withFixedInfo) {
-    constexpr std::uint32_t kFileAlignment = 0x200, kSectionAlignment = 0x1000, kResourceRva = 0x1000;
-    const std::string info = versionInfo(productVersion, withFixedInfo);
+    return buildPeImage(productVersion, withFixedInfo, PeShape());
+}
 
-    // Resource section: type 16 -> name 1 -> language 0x409 -> data entry -> data.
-    std::string rsrc(0x58, '\0');
-    auto directory = [&](std::size_t at, std::uint32_t id, std::uint32_t target) {
-        put16(rsrc, at + 14, 1);  // one entry with an identifier
-        put32(rsrc, at + 16, id);
-        put32(rsrc, at + 20, target);
-    };
-    directory(0x00, 16, 0x80000000u | 0x18);
-    directory(0x18, 1, 0x80000000u | 0x30);
-    directory(0x30, 0x409, 0x48);
-    put32(rsrc, 0x48, kResourceRva + 0x58);
-    put32(rsrc, 0x4C, static_cast<std::uint32_t>(info.size()));
-    rsrc += info;
+std::string makePeImage(VersionQuad productVersion, const PeShape& shape) {
+    return buildPeImage(productVersion, true, shape);
+}
+
+namespace {
+
+std::string buildPeImage(VersionQuad productVersion, bool withFixedInfo, const PeShape& shape) {
+    constexpr std::uint32_t kFileAlignment = 0x200, kSectionAlignment = 0x1000, kResourceRva = 0x1000;
+    // The resources, by type in ascending order: each gets name 1, language 0x409.
+    std::vector<std::pair<std::uint32_t, std::string>> resources{{16, versionInfo(productVersion, withFixedInfo)}};
+    if (shape.manifest) resources.emplace_back(24, *shape.manifest);
+
+    // Root directory, then per type a name directory, a language directory
+    // and a data entry, then the data.
+    const std::size_t types = resources.size();
+    const std::size_t rootSize = 16 + 8 * types, perType = 24 + 24 + 16;
+    std::string rsrc(rootSize + perType * types, '\0');
+    put16(rsrc, 14, static_cast<std::uint32_t>(types));
+    for (std::size_t i = 0; i < types; ++i) {
+        const std::size_t names = rootSize + perType * i, languages = names + 24, dataEntry = languages + 24;
+        put32(rsrc, 16 + 8 * i, resources[i].first);
+        put32(rsrc, 16 + 8 * i + 4, 0x80000000u | static_cast<std::uint32_t>(names));
+        put16(rsrc, names + 14, 1);
+        put32(rsrc, names + 16, 1);
+        put32(rsrc, names + 20, 0x80000000u | static_cast<std::uint32_t>(languages));
+        put16(rsrc, languages + 14, 1);
+        put32(rsrc, languages + 16, 0x409);
+        put32(rsrc, languages + 20, static_cast<std::uint32_t>(dataEntry));
+        while (rsrc.size() % 4) rsrc += '\0';
+        put32(rsrc, dataEntry, kResourceRva + static_cast<std::uint32_t>(rsrc.size()));
+        put32(rsrc, dataEntry + 4, static_cast<std::uint32_t>(resources[i].second.size()));
+        rsrc += resources[i].second;
+    }
     const auto rsrcSize = static_cast<std::uint32_t>(rsrc.size());
     const std::uint32_t rawSize = (rsrcSize + kFileAlignment - 1) / kFileAlignment * kFileAlignment;
     rsrc.resize(rawSize, '\0');
@@ -68,15 +93,18 @@ std::string makePeImage(VersionQuad productVersion, bool withFixedInfo) {
     put32(image, 0x3C, 0x40);
     std::size_t pe = 0x40;
     image.replace(pe, 4, std::string("PE\0\0", 4));
-    put16(image, pe + 4, 0x8664);  // x86-64
-    put16(image, pe + 6, 1);       // one section
-    put16(image, pe + 20, 240);    // size of the PE32+ optional header
-    put16(image, pe + 22, 0x0022); // executable, large-address aware
+    const bool pe32 = shape.runs32Bit;
+    const std::uint32_t optionalSize = pe32 ? 224 : 240;
+    put16(image, pe + 4, pe32 ? 0x014C : 0x8664);  // i386 or x86-64
+    put16(image, pe + 6, 1);                       // one section
+    put16(image, pe + 20, optionalSize);
+    put16(image, pe + 22, pe32 ? 0x0102 : 0x0022);  // executable, 32-bit machine or large-address aware
     std::size_t opt = pe + 24;
-    put16(image, opt + 0, 0x20B);
-    put32(image, opt + 8, rawSize);          // size of initialised data
-    put32(image, opt + 20, kResourceRva);    // base of code
-    put64(image, opt + 24, 0x140000000ull);  // image base
+    put16(image, opt + 0, pe32 ? 0x10B : 0x20B);
+    put32(image, opt + 8, rawSize);        // size of initialised data
+    put32(image, opt + 20, kResourceRva);  // base of code
+    if (pe32) put32(image, opt + 28, 0x400000u);
+    else put64(image, opt + 24, 0x140000000ull);  // image base
     put32(image, opt + 32, kSectionAlignment);
     put32(image, opt + 36, kFileAlignment);
     put16(image, opt + 40, 6);  // operating system version
@@ -84,14 +112,22 @@ std::string makePeImage(VersionQuad productVersion, bool withFixedInfo) {
     put32(image, opt + 56, kResourceRva + (rsrcSize + kSectionAlignment - 1) / kSectionAlignment * kSectionAlignment);
     put32(image, opt + 60, kFileAlignment);  // size of headers
     put16(image, opt + 68, 2);               // Windows GUI
-    put64(image, opt + 72, 0x100000);
-    put64(image, opt + 80, 0x1000);
-    put64(image, opt + 88, 0x100000);
-    put64(image, opt + 96, 0x1000);
-    put32(image, opt + 108, 16);  // data directories
-    put32(image, opt + 112 + 2 * 8, kResourceRva);
-    put32(image, opt + 112 + 2 * 8 + 4, rsrcSize);
-    std::size_t section = opt + 240;
+    const std::size_t directories = opt + (pe32 ? 96 : 112);
+    if (pe32) {
+        put32(image, opt + 72, 0x100000);
+        put32(image, opt + 76, 0x1000);
+        put32(image, opt + 80, 0x100000);
+        put32(image, opt + 84, 0x1000);
+    } else {
+        put64(image, opt + 72, 0x100000);
+        put64(image, opt + 80, 0x1000);
+        put64(image, opt + 88, 0x100000);
+        put64(image, opt + 96, 0x1000);
+    }
+    put32(image, directories - 4, 16);  // data directories
+    put32(image, directories + 2 * 8, kResourceRva);
+    put32(image, directories + 2 * 8 + 4, rsrcSize);
+    std::size_t section = opt + optionalSize;
     image.replace(section, 5, ".rsrc");
     put32(image, section + 8, rsrcSize);
     put32(image, section + 12, kResourceRva);
@@ -100,5 +136,7 @@ std::string makePeImage(VersionQuad productVersion, bool withFixedInfo) {
     put32(image, section + 36, 0x40000040u);  // initialised data, readable
     return image + rsrc;
 }
+
+}  // namespace
 
 }  // namespace swaplin::testing

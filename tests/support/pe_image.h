@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace swaplin::testing {
@@ -16,5 +17,14 @@ struct VersionQuad {
 // a reader using the wrong field is caught). Without `withFixedInfo` the
 // resource carries no fixed version record.
 std::string makePeImage(VersionQuad productVersion, bool withFixedInfo = true);
+
+// How an image is built for the program's look at how Windows starts it:
+// 32-bit (i386, PE32) or 64-bit, and an embedded manifest (resource type
+// 24, id 1) beside the version resource.
+struct PeShape {
+    bool runs32Bit = false;
+    std::optional<std::string> manifest;
+};
+std::string makePeImage(VersionQuad productVersion, const PeShape& shape);
 
 }  // namespace swaplin::testing

@@ -49,6 +49,7 @@ public:
     void createTooltips() override { tooltipsCreatedWhenDestroyed.push_back(destroyed); }
     void removeTooltipHook() override { ++hookRemovals; }
     void appendSystemMenuItem(int id, const std::wstring& text) override { systemMenuItems.emplace_back(id, text); }
+    void setShield(int id, bool shown) override { shields[id] = shown; }
 
     bool windowVisible = false;
     std::vector<bool> windowShownCalls;
@@ -59,6 +60,7 @@ public:
     std::vector<PackKind> selectionLog;
     std::map<PackKind, int> listSizes;  // the size template last given; absent: the template's own size
     int destroyed = 0;
+    std::map<int, bool> shields;  // the buttons' shields, by control
 
     // Pictures, font and brushes: 0 or nullopt when none lives.
     int banner = 0;

@@ -163,7 +163,7 @@ TEST(PreparationSplit, ReadingApartLeavesWhatThePreparationAtOnceLeaves) {
             EXPECT_EQ(apart.files(), filesBefore) << c.what;
             EXPECT_FALSE(apart.controller->closed()) << c.what;
             const AppState copy = apart.state;
-            InstallationReading reading = MainController::read(apart.platform, copy);
+            InstallationReading reading = MainController::read(apart.platform, apart.controller->clientView(), copy);
             apart.controller->finish(std::move(reading));
             EXPECT_FALSE(apart.controller->reading()) << c.what;
         }
@@ -177,7 +177,7 @@ TEST(PreparationSplit, TheCallersTextShowsWhileReadingAndOnlyOnce) {
     const std::wstring expected = L"A%skin%B\nwants to change skinpacks as shown";
     EXPECT_EQ(run.view.texts[control::kCallerMessage], expected);
     const AppState copy = run.state;
-    run.controller->finish(MainController::read(run.platform, copy));
+    run.controller->finish(MainController::read(run.platform, run.controller->clientView(), copy));
     EXPECT_EQ(run.view.texts[control::kCallerMessage], expected);
     EXPECT_FALSE(run.view.hidden[control::kCallerMessage]);
 }
@@ -191,7 +191,7 @@ TEST(PreparationSplit, CancelOrCloseWhileReadingEndsTheRunWithNothingWritten) {
         ASSERT_TRUE(run.controller->begin());
         const auto filesBefore = run.files();  // the add-on copy is made before the window shows
         const AppState copy = run.state;
-        InstallationReading reading = MainController::read(run.platform, copy);
+        InstallationReading reading = MainController::read(run.platform, run.controller->clientView(), copy);
         if (byCancel) run.controller->command(control::kCancel, 0);
         else run.controller->close();
         EXPECT_TRUE(run.controller->closed());

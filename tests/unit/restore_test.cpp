@@ -173,14 +173,21 @@ TEST_F(Restore, WithoutARestoreCopyNothingIsWritten) {
 }
 
 TEST_F(Restore, AFileThatCannotBeWrittenOrReadIsLeftAsItWas) {
+    // A folder that takes no new file is one only an administrator may write; the box says so.
+    const std::wstring needsAdministratorBox =
+        L"Swaplin: Error: Unable to write C:\\Trillian\\stixe\\trillian.dtd\n\nThe file was left unchanged."
+        L"\n\nIts folder can only be written with administrator rights: run The Swaplin as administrator."
+        L"\n\nAccess is denied.";
     struct Case {
         const char* what;
         std::function<void()> arrange;
+        std::wstring box = kNotWrittenBox;
     } cases[] = {
         {"a read-only DTD", [this] { host.files.setReadOnly(kDtd, true); }},
         {"the swap refused", [this] { host.files.failWhen = [](auto& op, auto& path) {
              return op == "replace" && path == kDtd; }; }},
-        {"no room for a copy", [this] { host.files.failWhen = [](auto& op, auto&) { return op == "temp"; }; }},
+        {"no room for a copy", [this] { host.files.failWhen = [](auto& op, auto&) { return op == "temp"; }; },
+         needsAdministratorBox},
         {"the write refused", [this] { host.files.failWhen = [](auto& op, auto&) { return op == "write"; }; }},
         {"the DTD unreadable", [this] { host.files.failWhen = [](auto& op, auto& path) {
              return op == "read" && path == kDtd; }; }},
@@ -198,7 +205,7 @@ TEST_F(Restore, AFileThatCannotBeWrittenOrReadIsLeftAsItWas) {
         EXPECT_EQ(readFile(kDtd), switched) << c.what;
         EXPECT_EQ(readFile(kDtd + L".SWrestore"), original) << c.what;
         // The error names the DTD; nothing changed, so no restart is offered.
-        EXPECT_EQ(boxTexts(), std::vector<std::wstring>{kNotWrittenBox}) << c.what;
+        EXPECT_EQ(boxTexts(), std::vector<std::wstring>{c.box}) << c.what;
         EXPECT_EQ(state.exitCode, ExitCode::NotWritten) << c.what;
         EXPECT_FALSE(temporaryFilesLeft()) << c.what;
     }

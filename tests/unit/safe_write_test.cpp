@@ -155,7 +155,7 @@ TEST_F(Backups, EveryWriterClearsTheOldLeftoversOfItsFolder) {
     } cases[] = {
         {"the switch", kStixe, [this] { return rewrite(); }},
         {"the restore, after the switch", kStixe,
-         [this] { return static_cast<bool>(restoreOriginalDtd(platform, kDtd)); }},
+         [this] { return static_cast<bool>(restoreOriginalDtd(platform, AppState(), kDtd)); }},
         {"the profile's skin", L"C:\\users\\A",
          [this] { return static_cast<bool>(writeProfileSkin(platform, L"C:\\users\\A", L"C:\\T\\skins\\W")); }},
         {"the install of a zipped skin", L"C:\\Trillian\\skins",

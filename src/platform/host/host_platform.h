@@ -142,6 +142,7 @@ public:
     std::optional<std::int64_t> lastWriteTimeSeconds(const std::wstring& path) override;
     bool moveFolderNoReplace(const std::wstring& from, const std::wstring& to) override;
     bool removeFolder(const std::wstring& path) override;
+    bool folderAcceptsNewFiles(const std::wstring& folder) override;
 
 private:
     // The pauses of the wait for a hold: the clock moves, nothing waits.
@@ -279,6 +280,13 @@ public:
     // Windows' own English texts of the codes the program meets; empty for
     // any other code.
     std::wstring systemMessage(std::uint32_t code) override;
+    // The known folders a test gives; none are set at first, so that no
+    // installation lies below a virtualized root unless a test says so.
+    std::map<KnownFolder, std::wstring> knownFolders;
+    std::optional<std::wstring> knownFolder(KnownFolder folder) override {
+        auto found = knownFolders.find(folder);
+        return found == knownFolders.end() ? std::nullopt : std::optional<std::wstring>(found->second);
+    }
 
 private:
     HostFileSystem& files_;
@@ -304,6 +312,8 @@ public:
     std::deque<MessageBoxAnswer> answers;
     std::vector<RecordedMessageBox> messageBoxes;
     std::vector<RecordedShellOpen> shellOpens;
+    // The starts with administrator rights; each is answered as done.
+    std::vector<RecordedShellOpen> runAsStarts;
     std::vector<std::wstring> playedSounds;
     // Top-level windows by class name (a test opens and closes them).
     std::map<std::wstring, WindowRef> windows;
@@ -318,6 +328,11 @@ public:
                                 MessageBoxButtons buttons, MessageBoxIcon icon) override;
     bool shellOpen(const std::wstring& file, const std::wstring& parameters,
                    const std::wstring& directory) override;
+    bool shellRunAs(const std::wstring& file, const std::wstring& parameters,
+                    const std::wstring& directory) override {
+        runAsStarts.push_back({file, parameters, directory});
+        return true;
+    }
     void playSound(const std::wstring& file) override { playedSounds.push_back(file); }
     WindowRef findTopLevelWindow(const std::wstring& className) override;
     void sendCommand(WindowRef window, std::uint32_t commandId) override;

@@ -168,4 +168,14 @@ bool HostFileSystem::removeFolder(const std::wstring& path) {
     }, true);
 }
 
+bool HostFileSystem::folderAcceptsNewFiles(const std::wstring& folder) {
+    // The folder a "temp" refusal of failWhen makes unwritable takes no new
+    // file here either; the question keeps no error code.
+    const std::uint32_t kept = lastError_;
+    const std::string real = resolve(folder);
+    const bool accepts = !real.empty() && isFolder(real) && !fails("temp", folder) && ::access(real.c_str(), W_OK) == 0;
+    lastError_ = kept;
+    return accepts;
+}
+
 }  // namespace swaplin::host

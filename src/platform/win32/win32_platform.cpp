@@ -6,6 +6,11 @@
 
 #include "platform/win32/windows_api.h"
 
+// The known-folder ids are defined here, not taken from a library.
+#include <initguid.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
 namespace swaplin::win32 {
 bool runningUnderWine() {
     HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
@@ -264,6 +269,27 @@ bool Win32FileSystem::removeFolder(const std::wstring& path) {
         HoldTarget::Existing, &path, [&] { return ::RemoveDirectoryW(path.c_str()) != 0 || failed(); }, true);
 }
 
+bool Win32FileSystem::folderAcceptsNewFiles(const std::wstring& folder) {
+    // A question, not a write: it waits for no hold and keeps no error code.
+    // The file is made and removed by the system in one go, under a name of
+    // the program's temporary files, so that nothing of it can stay behind.
+    std::wstring base = folder;
+    if (!base.empty() && base.back() != L'\\') base += L'\\';
+    const DWORD seed = ::GetCurrentProcessId() ^ ::GetTickCount();
+    for (DWORD attempt = 0; attempt < 16; ++attempt) {
+        wchar_t name[16];
+        ::wsprintfW(name, L"SWt%X.tmp", (seed + attempt) & 0xFFFF);
+        const HANDLE file = ::CreateFileW((base + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(file);
+            return true;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    return false;
+}
+
 // ---- profile files ----
 
 ProfileText Win32ProfileFiles::readString(const std::wstring& file, const std::wstring& section,
@@ -378,6 +404,23 @@ std::wstring Win32Process::systemMessage(std::uint32_t code) {
     return message;
 }
 
+std::optional<std::wstring> Win32Process::knownFolder(KnownFolder folder) {
+    const KNOWNFOLDERID* id = nullptr;
+    switch (folder) {
+        case KnownFolder::ProgramFiles: id = &FOLDERID_ProgramFiles; break;
+        case KnownFolder::ProgramFilesX86: id = &FOLDERID_ProgramFilesX86; break;
+        case KnownFolder::ProgramData: id = &FOLDERID_ProgramData; break;
+        case KnownFolder::Windows: id = &FOLDERID_Windows; break;
+        case KnownFolder::LocalAppData: id = &FOLDERID_LocalAppData; break;
+    }
+    wchar_t* path = nullptr;
+    const HRESULT result = ::SHGetKnownFolderPath(*id, KF_FLAG_DONT_VERIFY, nullptr, &path);
+    std::optional<std::wstring> answer;
+    if (SUCCEEDED(result) && path) answer = std::wstring(path);
+    ::CoTaskMemFree(path);
+    return answer;
+}
+
 // ---- desktop ----
 
 MessageBoxAnswer Win32Desktop::messageBox(const std::wstring& text, const std::wstring& title,
@@ -398,6 +441,19 @@ bool Win32Desktop::shellOpen(const std::wstring& file, const std::wstring& param
         ::ShellExecuteW(nullptr, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
                         directory.empty() ? nullptr : directory.c_str(), SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+bool Win32Desktop::shellRunAs(const std::wstring& file, const std::wstring& parameters,
+                              const std::wstring& directory) {
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOASYNC;
+    info.lpVerb = L"runas";
+    info.lpFile = file.c_str();
+    info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
+    info.lpDirectory = directory.empty() ? nullptr : directory.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    return ::ShellExecuteExW(&info) != FALSE;
 }
 
 void Win32Desktop::playSound(const std::wstring& file) {

@@ -40,6 +40,7 @@ public:
     std::optional<std::int64_t> lastWriteTimeSeconds(const std::wstring& path) override;
     bool moveFolderNoReplace(const std::wstring& from, const std::wstring& to) override;
     bool removeFolder(const std::wstring& path) override;
+    bool folderAcceptsNewFiles(const std::wstring& folder) override;
 
 private:
     // Keeps the system's code of a failed attempt; false.
@@ -87,6 +88,7 @@ public:
     void sleepMilliseconds(std::uint32_t milliseconds) override;
     std::int64_t currentTimeSeconds() override;
     std::wstring systemMessage(std::uint32_t code) override;
+    std::optional<std::wstring> knownFolder(KnownFolder folder) override;
 };
 
 class Win32Desktop final : public Desktop {
@@ -95,6 +97,8 @@ public:
                                 MessageBoxIcon icon) override;
     bool shellOpen(const std::wstring& file, const std::wstring& parameters,
                    const std::wstring& directory) override;
+    bool shellRunAs(const std::wstring& file, const std::wstring& parameters,
+                    const std::wstring& directory) override;
     void playSound(const std::wstring& file) override;
     WindowRef findTopLevelWindow(const std::wstring& className) override;
     void sendCommand(WindowRef window, std::uint32_t commandId) override;
