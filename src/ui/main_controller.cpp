@@ -91,7 +91,7 @@ void MainController::finish(InstallationReading reading) {
     if (installed) selectInstalled(*installed);
     fillCallerMessage();
     view_.createTooltips();
-    if (state_.silent != 0) command(control::kOk, 0);
+    if (state_.silent != 0 || okPending_) command(control::kOk, 0);
 }
 
 void MainController::setUpWindow() {
@@ -133,7 +133,9 @@ void MainController::userSelected(PackKind kind, int index) { catalogue_.list(ki
 
 void MainController::command(int id, int code) {
     if (closed_) return;
-    // Until the lists are read there is nothing to switch or configure.
+    // Until the lists are read there is nothing to switch or configure; OK
+    // pressed meanwhile applies once they are.
+    if (reading_ && id == control::kOk) okPending_ = true;
     if (reading_ && id != control::kCancel && id != control::kTitle) return;
     if (auto kind = rowOfList(id)) {
         if (code != kSelectionChange) return;

@@ -126,6 +126,7 @@ private:
     bool closed_ = false;
     bool reading_ = false;  // begun, and the reading not yet finished
     bool callerFilled_ = false;
+    bool okPending_ = false;  // OK pressed while reading
     bool handCursor_ = false;  // the title's class cursor is the hand
 };
 

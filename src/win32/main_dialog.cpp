@@ -31,7 +31,7 @@ constexpr std::size_t kFillSliceEntries = 2000;
 // While the packs are read: how far it has got, shown a few times a second
 // once the reading has taken longer than a moment.
 constexpr UINT_PTR kProgressTimer = 1;
-constexpr UINT kProgressMilliseconds = 250;
+constexpr UINT kProgressMilliseconds = 400;
 constexpr ULONGLONG kProgressAfterMilliseconds = 500;
 
 // A count with its thousands grouped: 20000 -> "20,000".
@@ -154,10 +154,14 @@ public:
     void showReading(const std::wstring& text) {
         for (PackKind kind : kAllPackKinds) {
             HWND list = ::GetDlgItem(dialog_, listId(kind));
+            // Drawn once, with the new text, rather than for each step.
+            ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
             ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
             ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
             ::SendMessageW(list, CB_SETCURSEL, 0, 0);
             ::EnableWindow(list, FALSE);
+            ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+            ::InvalidateRect(list, nullptr, TRUE);
         }
     }
     // The lists usable again, before they are filled.

@@ -156,7 +156,6 @@ TEST(PreparationSplit, ReadingApartLeavesWhatThePreparationAtOnceLeaves) {
             const auto filesBefore = apart.files();
             EXPECT_TRUE(apart.controller->reading()) << c.what;
             // What the window may send while the lists are read reaches nothing.
-            apart.controller->command(control::kOk, 0);
             apart.controller->command(listId(PackKind::Skin), kSelectionChange);
             apart.controller->command(previewId(PackKind::Sounds), 0);
             apart.controller->filesDropped({L"C:\\Downloads\\Neon.zip"}, {listId(PackKind::Icons)});
@@ -180,6 +179,20 @@ TEST(PreparationSplit, TheCallersTextShowsWhileReadingAndOnlyOnce) {
     run.controller->finish(MainController::read(run.platform, run.controller->clientView(), copy));
     EXPECT_EQ(run.view.texts[control::kCallerMessage], expected);
     EXPECT_FALSE(run.view.hidden[control::kCallerMessage]);
+}
+
+TEST(PreparationSplit, OkWhileReadingAppliesOnceTheListsAreRead) {
+    Installation run([](Installation& i) { i.state.requestedEmoticons = L"yel"; });
+    ASSERT_TRUE(run.controller->begin());
+    const auto filesBefore = run.files();
+    run.controller->command(control::kOk, 0);
+    EXPECT_FALSE(run.controller->closed());
+    EXPECT_EQ(run.files(), filesBefore);
+    const AppState copy = run.state;
+    run.controller->finish(MainController::read(run.platform, copy));
+    EXPECT_TRUE(run.controller->closed());
+    EXPECT_NE(run.files(), filesBefore);  // the switch was written
+    EXPECT_EQ(run.state.exitCode, ExitCode::Done);
 }
 
 TEST(PreparationSplit, CancelOrCloseWhileReadingEndsTheRunWithNothingWritten) {
