@@ -189,7 +189,7 @@ TEST(PreparationSplit, OkWhileReadingAppliesOnceTheListsAreRead) {
     EXPECT_FALSE(run.controller->closed());
     EXPECT_EQ(run.files(), filesBefore);
     const AppState copy = run.state;
-    run.controller->finish(MainController::read(run.platform, copy));
+    run.controller->finish(MainController::read(run.platform, run.controller->clientView(), copy));
     EXPECT_TRUE(run.controller->closed());
     EXPECT_NE(run.files(), filesBefore);  // the switch was written
     EXPECT_EQ(run.state.exitCode, ExitCode::Done);

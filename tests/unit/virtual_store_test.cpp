@@ -283,6 +283,32 @@ TEST_F(TheClientsView, ReadsAndWritesWhereTheClientReads) {
     }
 }
 
+// The window reads the packs on a thread of its own, through a platform of
+// that thread's: the reading must see the client's view all the same.
+TEST_F(TheClientsView, TheWindowsReadingApartSeesWhatTheClientReads) {
+    lay(L"C:\\Program Files\\Trillian", Client::Plain32, true);
+    for (bool apart : {false, true}) {
+        host.files.setCurrentDirectoryUnchecked(L"C:\\Work");
+        state = AppState();
+        state.selfPath = L"swaplin.exe";
+        state.trillianDir = dir;
+        view = std::make_unique<RecordingView>();
+        controller = std::make_unique<MainController>(platform, state, *view);
+        if (!apart) {
+            controller->initialise();
+        } else {
+            ASSERT_TRUE(controller->begin());
+            const AppState copy = state;
+            controller->finish(MainController::read(platform, controller->clientView(), copy));
+        }
+        const CategoryList& list = controller->catalogue().list(PackKind::Emoticons);
+        ASSERT_GE(list.selectedIndex(), 0) << apart;
+        EXPECT_EQ(list.entries().at(static_cast<std::size_t>(list.selectedIndex())).displayText, L"Yellow") << apart;
+        EXPECT_EQ(view->selections[PackKind::Profile], 0) << apart;
+        controller->close();
+    }
+}
+
 TEST_F(TheClientsView, AnInstallGoesIntoTheTwinOnlyWhereTheKindFolderIsProtected) {
     const std::string archive = makeZip({zipFile("Toads/desc.txt", "Toads\r\nEmoticons\r\n")});
     struct Case {
