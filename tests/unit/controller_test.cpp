@@ -25,13 +25,13 @@ TEST_F(ProfileSkin, FoldersGetABackslashArchivesDoNot) {
     };
     makeFolder(L"C:\\users\\A");
     for (const auto& c : cases) {
-        writeProfileSkin(platform, L"C:\\users\\A", c.skin);
+        EXPECT_TRUE(writeProfileSkin(platform, L"C:\\users\\A", c.skin)) << c.written;
         EXPECT_EQ(readFile(L"C:\\users\\A\\trillian.ini"), std::string("[General]\r\nskin=") + c.written + "\r\n");
     }
     // Without a profile or a skin, nothing is written anywhere.
     host.files.setCurrentDirectoryUnchecked(L"C:\\users");
-    writeProfileSkin(platform, std::nullopt, L"C:\\T\\skins\\W");
-    writeProfileSkin(platform, L"C:\\users\\B", std::nullopt);
+    EXPECT_TRUE(writeProfileSkin(platform, std::nullopt, L"C:\\T\\skins\\W"));
+    EXPECT_TRUE(writeProfileSkin(platform, L"C:\\users\\B", std::nullopt));
     EXPECT_FALSE(exists(L"C:\\trillian.ini"));
     EXPECT_FALSE(exists(L"C:\\users\\B\\trillian.ini"));
 }

@@ -192,7 +192,9 @@ TEST_F(SettingsFile, PreviewsKeyLeavesThePaneOutOnlyWhenZero) {
         EXPECT_EQ(s.showPreviews, c.shown) << c.content;
         EXPECT_TRUE(dialogRan);
         // The key is read, never written: the file is as it was.
-        if (*c.content) EXPECT_EQ(readFile(L"C:\\Work\\swaplin.ini"), c.content);
+        if (*c.content) {
+            EXPECT_EQ(readFile(L"C:\\Work\\swaplin.ini"), c.content);
+        }
     }
     EXPECT_TRUE(start(L"/noini", "[Swaplin]\r\npreviews=0\r\n").showPreviews);
 }
