@@ -25,83 +25,18 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-${BENCH_ROUNDS:-9}}
 sizes=${BENCH_SIZES:-200 2000 20000}
 
-windows_build=$root/build/windows
-swaplin=$windows_build/swaplin.exe
-noop=$windows_build/bench_noop_window.exe
+source "$root/bench/wine/common.sh"
 floor=$windows_build/bench_wine_floor.exe
-make_installation=$root/build/native/make_installation
-for file in "$swaplin" "$noop" "$floor" "$make_installation"; do
-    [ -x "$file" ] || { echo "wine_bench: $file is missing; build the windows preset and make_installation" >&2; exit 2; }
-done
-
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
-
-# An installation of $2 packs at $1, laid out as the native bench lays it
-# out: the packs spread over the four pack folders and the skins, a DTD of a
-# few hundred declarations, two profiles, and swaplin.exe as its own add-on
-# copy (a skin starts it there).
-lay_out() {
-    local dir=$1 packs=$2 windows
-    windows=$(winpath "$dir")
-    mkdir -p "$dir"
-    # The folder's name through the environment: awk would read escapes in -v.
-    BENCH_HOME="${windows//\\/\\\\}" awk -v packs="$packs" 'BEGIN {
-        home = ENVIRON["BENCH_HOME"]
-        print "client 3.1.0.0"
-        split("emoticons sounds icons interface skin", kinds, " ")
-        for (i = 0; i < packs; i++) {
-            kind = kinds[i % 5 + 1]
-            second = kind == "emoticons" ? "Emoticons" : kind == "sounds" ? "Sounds" : "A pack of " kind
-            printf "pack %s|Pack%d|Pack%d %s\\n%s\\nmore text\\n%s\n", kind, i, i, kind, second, i % 7 == 0 ? "|main.dtd" : ""
-        }
-        dtd = "<!-- Generated via Trillian Pro. -->\\r\\n"
-        for (i = 0; i < 300; i++)
-            dtd = dtd sprintf("<!ENTITY %% element%d SYSTEM \"../../stixe/elements/e%d.dtd\">%%element%d;\\r\\n", i, i, i)
-        dtd = dtd "<!ENTITY Emoticons SYSTEM \"../../stixe/plugins/Pack0/main.xml\">\\r\\n"
-        dtd = dtd "<!ENTITY Sounds SYSTEM \"../../stixe/plugins/Pack1/main.xml\">\\r\\n"
-        dtd = dtd "<!ENTITY ICONS SYSTEM \"../../stixe/icons/Pack2/main.xml\">\\r\\n"
-        dtd = dtd "<!ENTITY INTERFACE SYSTEM \"../../stixe/interface/Pack3/main.xml\">\\r\\n"
-        print "dtd " dtd
-        print "profile Alice|Alice|" home "\\\\skins\\\\Pack4\\\\"
-        print "profile Bob"
-        print "active 0"
-    }' | "$make_installation" "$dir" "$windows"
-    mkdir -p "$dir/addons/Swaplin"
-    cp "$swaplin" "$dir/addons/Swaplin/swaplin.exe"
-}
 
 # "--lay-out DIR PACKS" only lays out such an installation, for a closer look.
 if [ "${1:-}" = "--lay-out" ]; then
+    bench_require wine_bench "$swaplin" "$make_installation"
     lay_out "$2" "$3"
     exit 0
 fi
 
-export WINEPREFIX=${SWAPLIN_BENCH_PREFIX:-$root/build/wineprefix-bench}
-export SWAPLIN_WINEPREFIX=$WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-"$root/tests/wine/ensure-prefix"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/swaplin-wine-bench-XXXXXX")
-xvfb_pid=""
-cleanup() {
-    wineserver -k 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The no-op's window needs a display; the others run on it too.
-if [ -n "${BENCH_DISPLAY:-}" ]; then
-    export DISPLAY=$BENCH_DISPLAY
-else
-    for n in $(seq 200 260); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-        break
-    done
-fi
+bench_require wine_bench "$swaplin" "$noop" "$floor" "$make_installation"
+bench_start_wine swaplin-wine-bench
 
 # Runs one command of the bench (noop, floor or silent) on installation $2;
 # prints its wall time in microseconds. A failed run stops the bench.
@@ -123,15 +58,6 @@ run_one() {
     fi
     echo $(((end - start) / 1000))
 }
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-# One server for every run, and one program that keeps Wine's desktop up,
-# as the running client keeps it in real use: the start of either is
-# outside every timing.
-wineserver -p
-wine "$noop" /stay 2>/dev/null &
-sleep 2
 
 printf 'rounds: %s, interleaved, after one warm-up run of each; medians in ms\n' "$rounds"
 printf '%8s %10s %10s %10s %12s %12s %12s %16s\n' packs no-op floor silent silent/no-op silent/floor floor/no-op \

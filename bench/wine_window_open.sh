@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Benchmark, not a test: how soon the real swaplin.exe's window is painted
 # and ready under Wine, on installations of 200, 2,000 and 20,000 packs (laid
-# out as bench/wine_bench.sh lays them out), timed side by side with a no-op
-# dialog of the same size and the silent run. One wineserver serves every
-# run, a no-op left running keeps Wine's desktop up, each command is warmed
-# up, and the rounds run the three interleaved, in a rotating order.
+# out as for bench/wine_bench.sh: bench/wine/common.sh), timed side by side
+# with a no-op dialog of the same size and the silent run. One wineserver
+# serves every run, a no-op left running keeps Wine's desktop up, each
+# command is warmed up, and the rounds run the three interleaved, in a
+# rotating order.
 #
 # bench_window_open.exe (bench/wine/window_open.cpp) starts the window and
 # watches it from outside: mapped, fully painted (nothing left to paint), and
@@ -29,41 +30,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-${BENCH_ROUNDS:-7}}
 sizes=${BENCH_SIZES:-200 2000 20000}
 
-windows_build=$root/build/windows
-swaplin=$windows_build/swaplin.exe
-noop=$windows_build/bench_noop_window.exe
+source "$root/bench/wine/common.sh"
 stopwatch=$windows_build/bench_window_open.exe
-for file in "$swaplin" "$noop" "$stopwatch" "$root/build/native/make_installation"; do
-    [ -x "$file" ] || { echo "wine_window_open: $file is missing; build the windows preset and make_installation" >&2; exit 2; }
-done
-
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
-
-export WINEPREFIX=${SWAPLIN_BENCH_PREFIX:-$root/build/wineprefix-bench}
-export SWAPLIN_WINEPREFIX=$WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-"$root/tests/wine/ensure-prefix"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/swaplin-window-open-XXXXXX")
-xvfb_pid=""
-cleanup() {
-    wineserver -k 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-if [ -n "${BENCH_DISPLAY:-}" ]; then
-    export DISPLAY=$BENCH_DISPLAY
-else
-    for n in $(seq 200 260); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-        break
-    done
-fi
+bench_require wine_window_open "$swaplin" "$noop" "$stopwatch" "$make_installation"
+bench_start_wine swaplin-window-open
 
 # The window's size, for the no-op dialog: measured on the first window run.
 size="400 300"
@@ -104,15 +74,7 @@ run_one() {
     echo "$line" >>"$work/$what.times"
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 column() { awk -v c="$1" '{ print $c }' "$2" | median; }
-
-wineserver -p
-wine "$noop" /stay 2>/dev/null &
-sleep 2
-
-# A layout of bench/wine_bench.sh's, which also lays out swaplin.exe as its add-on copy.
-lay_out() { "$root/bench/wine_bench.sh" --lay-out "$1" "$2"; }
 
 printf 'rounds: %s, interleaved, after one warm-up run of each; medians in ms\n' "$rounds"
 printf '%8s %8s %8s %8s %8s %8s %9s %9s %14s %12s %13s\n' packs no-op mapped painted ready silent longest \

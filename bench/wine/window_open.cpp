@@ -34,6 +34,8 @@
 #include <cstdio>
 #include <string>
 
+#include "probe/find_window.h"
+
 namespace {
 
 LARGE_INTEGER frequency;
@@ -43,24 +45,6 @@ long long microsecondsSinceStart() {
     LARGE_INTEGER now;
     ::QueryPerformanceCounter(&now);
     return (now.QuadPart - started.QuadPart) * 1000000 / frequency.QuadPart;
-}
-
-std::wstring windowText(HWND window) {
-    wchar_t text[256] = {};
-    ::GetWindowTextW(window, text, 256);
-    return text;
-}
-
-struct Search {
-    std::wstring title;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK matchTitle(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<Search*>(data);
-    if (windowText(window) != search->title) return TRUE;
-    search->found = window;
-    return FALSE;
 }
 
 BOOL CALLBACK childNeedsPaint(HWND child, LPARAM data) {
@@ -78,17 +62,6 @@ bool fullyPainted(HWND window) {
     bool needs = false;
     ::EnumChildWindows(window, childNeedsPaint, reinterpret_cast<LPARAM>(&needs));
     return !needs;
-}
-
-// The count first: it is answered only once the window's thread is free, so
-// that the enabled states read after it are not those of a moment before.
-bool listsFilled(HWND window) {
-    if (::SendMessageW(::GetDlgItem(window, 2006), CB_GETCOUNT, 0, 0) <= 0) return false;
-    for (int id = 2004; id <= 2009; ++id) {
-        HWND list = ::GetDlgItem(window, id);
-        if (!list || !::IsWindowEnabled(list)) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -115,11 +88,11 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("%lld %lu\n", microsecondsSinceStart(), code);
         return 0;
     }
-    Search search{argv[2]};
+    const std::wstring title = argv[2];
+    HWND window = nullptr;
     long long mapped = -1, painted = -1, ready = -1, longest = 0, longestReading = 0, nextProbe = 0;
     while (microsecondsSinceStart() < 60000000) {
-        if (!search.found) ::EnumWindows(matchTitle, reinterpret_cast<LPARAM>(&search));
-        HWND window = search.found;
+        if (!window) window = probe::topLevelWindow(title);
         if (!window || !::IsWindowVisible(window)) {
             if (::WaitForSingleObject(process.hProcess, 1) == WAIT_OBJECT_0) break;
             continue;
@@ -132,16 +105,16 @@ int wmain(int argc, wchar_t** argv) {
         if (hasLists && now >= nextProbe) {
             // The answer to WM_NULL, then to the lists' questions: all of it
             // is time the window's thread kept the asker waiting.
-            const bool reading = !::IsWindowEnabled(::GetDlgItem(window, 2006));
+            const bool reading = probe::listsReading(window);
             const long long sent = microsecondsSinceStart();
             DWORD_PTR result = 0;
             ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
-            const bool filled = listsFilled(window);
+            const bool filled = probe::listsReady(window);
             const long long answered = microsecondsSinceStart();
             if (answered - sent > longest) longest = answered - sent;
             // Still reading once answered: the wait was the reading's, not
             // that of the filling and selection after it.
-            if (reading && !::IsWindowEnabled(::GetDlgItem(window, 2006)) && answered - sent > longestReading)
+            if (reading && probe::listsReading(window) && answered - sent > longestReading)
                 longestReading = answered - sent;
             if (filled && painted >= 0) {
                 ready = answered;
@@ -161,10 +134,10 @@ int wmain(int argc, wchar_t** argv) {
         return 3;
     }
     RECT rect{};
-    ::GetWindowRect(search.found, &rect);
+    ::GetWindowRect(window, &rect);
     DWORD code = 0;
     if (ready >= 0) {
-        ::PostMessageW(search.found, WM_CLOSE, 0, 0);
+        ::PostMessageW(window, WM_CLOSE, 0, 0);
         if (::WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) ::TerminateProcess(process.hProcess, 9);
     } else {
         ::TerminateProcess(process.hProcess, 0);

@@ -44,17 +44,27 @@ void MainController::initialise() {
     if (begin()) finish(read(system_, clientView(), state_));
 }
 
-bool MainController::begin() {
+bool MainController::beforeWindow() {
+    checked_ = true;
     if (!passes(locateInstallation(platform_, state_))) return close(), false;
-    view_.setControlText(control::kTitle, titleWithVersion(view_.controlText(control::kTitle)));
     // Either may end the run here, before the window ever shows; a run
     // handed over to a newer copy has done what was asked.
     if (!checkAddOnCopy(platform_, state_)) return close(), false;
     if (!passes(checkMinimumVersion(platform_, state_))) return close(), false;
     if (state_.restore != 0) return restoreRun(), false;
-    setUpWindow();
-    if (!passes(checkClientVersion(platform_, state_))) return close(), false;
+    // A client that is not there or too old is said once the window shows.
+    clientVersion_ = checkClientVersion(platform_, state_);
+    if (!clientVersion_) return false;
     decideView();
+    return true;
+}
+
+bool MainController::begin() {
+    if (!checked_) beforeWindow();
+    if (closed_) return false;
+    view_.setControlText(control::kTitle, titleWithVersion(view_.controlText(control::kTitle)));
+    setUpWindow();
+    if (!passes(clientVersion_)) return close(), false;
     // Only an administrator could write what the client reads: OK says so.
     if (state_.needsAdministrator) view_.setShield(control::kOk, true);
     // The caller's text belongs to the face the window shows while it reads;

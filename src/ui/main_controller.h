@@ -31,11 +31,18 @@ public:
     // WM_INITDIALOG: the whole preparation at once.
     void initialise();
 
-    // The same preparation in three parts, so that the reading may run on
-    // another thread while the window stays responsive:
-    // begin() runs the steps up to the showing of the window and the client
-    // version check, and fills the caller's text; true when the run goes on
-    // with the reading.
+    // The same preparation in parts, so that the reading may run on another
+    // thread while the window is made and stays responsive:
+    // beforeWindow() runs the steps that need no window: locating the
+    // installation, the add-on copy and the minimum version (each may end
+    // the run with its box, before any window is made), and the client's
+    // version and view of its files, read but not yet reported. True when
+    // the reading may start: its inputs are known and the run goes on.
+    bool beforeWindow();
+    // begin() runs the rest of the steps up to the showing of the window and
+    // the client version check (its failure box shows here, with the window
+    // behind it), and fills the caller's text; true when the run goes on
+    // with the reading. Without beforeWindow() first, it runs that too.
     bool begin();
     // The reading: touches no window and no state of the controller, only
     // the files through `platform` (which may be another thread's) as the
@@ -124,6 +131,8 @@ private:
     View& view_;
     Catalogue catalogue_;
     bool closed_ = false;
+    bool checked_ = false;  // beforeWindow() has run
+    Status clientVersion_;  // as checked by beforeWindow(), reported by begin()
     bool reading_ = false;  // begun, and the reading not yet finished
     bool callerFilled_ = false;
     bool okPending_ = false;  // OK pressed while reading

@@ -47,8 +47,7 @@ std::wstring groupedCount(int count) {
 // process may then end with the thread still reading) leaves it nothing freed
 // to touch. Between packs the thread counts, and stops once asked.
 struct ReadingJob final : ScanProgress {
-    ReadingJob(const AppState& state, const ClientView& clientView, HWND window)
-        : state(state), clientView(clientView), window(window) {}
+    ReadingJob(const AppState& state, const ClientView& clientView) : state(state), clientView(clientView) {}
 
     bool nextPack() override {
         if (pause != 0) ::Sleep(pause);
@@ -56,9 +55,20 @@ struct ReadingJob final : ScanProgress {
         return !stop.load(std::memory_order_relaxed);
     }
 
+    // The reading's end is posted to the window once there is one; a
+    // window made after the end posts it to itself (see windowMade()).
+    void ended() {
+        done.store(true);
+        if (HWND to = window.load()) ::PostMessageW(to, kReadingDoneMessage, 0, 0);
+    }
+    void windowMade(HWND dialog) {
+        window.store(dialog);
+        if (done.load()) ::PostMessageW(dialog, kReadingDoneMessage, 0, 0);
+    }
+
     const AppState state;
     const ClientView clientView;
-    const HWND window;
+    std::atomic<HWND> window{nullptr};
     DWORD pause = 0;  // before each pack, for the tests that watch the window while it reads
     std::atomic<int> packs{0};
     std::atomic<bool> stop{false};
@@ -71,8 +81,7 @@ DWORD WINAPI readInstallation(LPVOID parameter) {
     delete static_cast<std::shared_ptr<ReadingJob>*>(parameter);
     win32::Win32Platform own;
     job->reading = MainController::read(own.platform, job->clientView, job->state, job.get());
-    job->done.store(true, std::memory_order_release);
-    ::PostMessageW(job->window, kReadingDoneMessage, 0, 0);
+    job->ended();
     return 0;
 }
 
@@ -300,31 +309,41 @@ void finishPreparation(HWND dialog, DialogContext& context, InstallationReading 
     if (!context.controller.closed()) ::DragAcceptFiles(dialog, TRUE);
 }
 
-// The window shows with every list saying it is being read; the reading runs
-// on its own thread, and the window goes on answering meanwhile.
-void startReading(HWND dialog, DialogContext& context) {
-    context.view.showReading(kReadingPacksText);
-    // Painted before the reading starts: with both at once, the reading's
-    // file requests would hold up the painting's.
-    ::RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    auto job = std::make_shared<ReadingJob>(context.state, context.controller.clientView(), dialog);
+// The reading on its own thread, started as soon as what it reads is known,
+// before the window is made: the window is made and painted while it reads.
+// False when no thread could be had.
+bool startReading(DialogContext& context) {
+    auto job = std::make_shared<ReadingJob>(context.state, context.controller.clientView());
     job->pause = testPackPause();
     auto* handOver = new std::shared_ptr<ReadingJob>(job);
     HANDLE thread = ::CreateThread(nullptr, 0, readInstallation, handOver, 0, nullptr);
     if (!thread) {
-        // No thread to be had: the reading runs here, as the window waits.
         delete handOver;
-        return finishPreparation(dialog, context, MainController::read(context.platform, context.controller.clientView(), context.state));
+        return false;
     }
     ::CloseHandle(thread);
     context.reading = std::move(job);
     context.readingSince = ::GetTickCount64();
+    return true;
+}
+
+// The window shows with every list saying it is being read, and goes on
+// answering while the reading runs.
+void showReading(HWND dialog, DialogContext& context) {
+    context.view.showReading(kReadingPacksText);
+    ::RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    if (!context.reading && !startReading(context)) {
+        // No thread to be had: the reading runs here, as the window waits.
+        return finishPreparation(dialog, context,
+                                 MainController::read(context.platform, context.controller.clientView(), context.state));
+    }
     ::SetTimer(dialog, kProgressTimer, kProgressMilliseconds, nullptr);
+    context.reading->windowMade(dialog);
 }
 
 // The reading thread's message: its lists go to the rest of the preparation.
 void readingDone(HWND dialog, DialogContext& context) {
-    if (!context.reading || !context.reading->done.load(std::memory_order_acquire)) return;
+    if (!context.reading || !context.reading->done.load()) return;
     ::KillTimer(dialog, kProgressTimer);
     context.read = std::move(context.reading->reading);
     context.reading.reset();
@@ -370,7 +389,7 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
         auto* context = reinterpret_cast<DialogContext*>(lParam);
         ::SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
         context->view.attach(dialog);
-        if (context->controller.begin()) startReading(dialog, *context);
+        if (context->controller.begin()) showReading(dialog, *context);
         return FALSE;
     }
     DialogContext* context = contextOf(dialog);
@@ -441,9 +460,17 @@ void runMainDialog(Platform& platform, AppState& state) {
     // and font set-up their loading brings.
     ::LoadLibraryW(L"comctl32.dll");
     DialogContext context(platform, state);
+    // The steps before the window may end the run, each with its box; with
+    // them done, the reading starts, and the window is made meanwhile.
+    if (context.controller.beforeWindow()) startReading(context);
+    if (context.controller.closed()) return;
     HWND dialog = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kDialogTemplate), nullptr,
                                        dialogProcedure, reinterpret_cast<LPARAM>(&context));
-    if (!dialog && !context.controller.closed()) return;  // no window could be made
+    if (!dialog && !context.controller.closed()) {
+        // No window could be made: nothing will take the reading.
+        if (context.reading) context.reading->stop.store(true, std::memory_order_relaxed);
+        return;
+    }
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (context.view.dialog() && ::IsWindow(context.view.dialog()) &&

@@ -30,8 +30,13 @@
 #include <string>
 
 #include "platform/win32/windows_api.h"
+#include "probe/find_window.h"
 
 namespace {
+
+using probe::listsReading;
+using probe::topLevelWindow;
+using probe::windowText;
 
 std::string utf8(const std::wstring& text) {
     int size = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
@@ -51,33 +56,6 @@ std::string oneLine(const std::wstring& text) {
         else line += c;
     }
     return line;
-}
-
-std::wstring windowText(HWND window) {
-    int length = ::GetWindowTextLengthW(window);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    int copied = ::GetWindowTextW(window, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return text;
-}
-
-struct Search {
-    std::wstring title;
-    HWND found = nullptr;
-};
-
-// FindWindowW compares titles without case; the tests want the exact title.
-BOOL CALLBACK matchTitle(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<Search*>(data);
-    if (windowText(window) != search->title) return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-HWND topLevelWindow(const std::wstring& title) {
-    Search search{title};
-    ::EnumWindows(matchTitle, reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 int printControl(HWND control, const std::string& lead = std::string()) {
@@ -125,30 +103,21 @@ int selectEntry(HWND window, HWND combo, int id, int index) {
     return 0;
 }
 
-// The count first: it is answered only once the window's thread is free, so
-// that the enabled states read after it are current.
-bool listsReady(HWND window) {
-    if (::SendMessageW(::GetDlgItem(window, 2006), CB_GETCOUNT, 0, 0) <= 0) return false;
-    for (int id = 2004; id <= 2009; ++id)
-        if (!::IsWindowEnabled(::GetDlgItem(window, id))) return false;
-    return true;
-}
-
 int watchAnswers(HWND window, int seconds) {
     const ULONGLONG until = ::GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
     ULONGLONG longest = 0, longestReading = 0;
     int sent = 0;
     bool ready = false;
     while (!ready && ::IsWindow(window) && ::GetTickCount64() < until) {
-        const bool reading = !::IsWindowEnabled(::GetDlgItem(window, 2006));
+        const bool reading = listsReading(window);
         const ULONGLONG start = ::GetTickCount64();
         DWORD_PTR result = 0;
         if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result)) break;
         // The questions about the lists wait for the window's thread too.
-        ready = listsReady(window);
+        ready = probe::listsReady(window);
         const ULONGLONG waited = ::GetTickCount64() - start;
         if (waited > longest) longest = waited;
-        if (reading && !::IsWindowEnabled(::GetDlgItem(window, 2006)) && waited > longestReading)
+        if (reading && listsReading(window) && waited > longestReading)
             longestReading = waited;
         ++sent;
         ::Sleep(50);

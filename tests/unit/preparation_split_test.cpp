@@ -1,12 +1,15 @@
 // The window's preparation with its reading apart: begun, the installation
-// read (as another thread does it, on a copy of the state), then finished,
-// it must leave exactly what the whole preparation at once leaves. And a
-// window closed while it reads ends the run with nothing written.
+// read (as another thread does it, on a copy of the state), then finished;
+// or, as the window runs it, the steps before the window, the reading
+// started, then the window's own steps and the rest. Either must leave
+// exactly what the whole preparation at once leaves. And a window closed
+// while it reads ends the run with nothing written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "catalogue/pack_scan.h"
@@ -128,6 +131,7 @@ const Case kCases[] = {
          i.state.requestedSounds = L"wav";
      }},
     {"a client too old", [](Installation& i) { i.install("client 1.9.0.0"); }},
+    {"no client where asked", [](Installation& i) { i.state.trillianDir = L"C:\\Nowhere"; }},
     {"no DTD", [](Installation& i) { std::filesystem::remove(i.realPath(L"C:\\Trillian\\stixe\\trillian.dtd")); }},
     {"an install at start", [](Installation& i) {
          i.writeFile(L"C:\\Downloads\\Neon.zip", makeZip({zipFile("desc.txt", "Neon\n")}));
@@ -146,27 +150,50 @@ const Case kCases[] = {
      }},
 };
 
+// What the window may send while the lists are read reaches nothing.
+void sendWhileReading(Installation& run, const char* what) {
+    const auto filesBefore = run.files();
+    EXPECT_TRUE(run.controller->reading()) << what;
+    run.controller->command(listId(PackKind::Skin), kSelectionChange);
+    run.controller->command(previewId(PackKind::Sounds), 0);
+    run.controller->filesDropped({L"C:\\Downloads\\Neon.zip"}, {listId(PackKind::Icons)});
+    EXPECT_EQ(run.files(), filesBefore) << what;
+    EXPECT_FALSE(run.controller->closed()) << what;
+}
+
 TEST(PreparationSplit, ReadingApartLeavesWhatThePreparationAtOnceLeaves) {
     for (const Case& c : kCases) {
         Installation atOnce(c.arrange);
         atOnce.controller->initialise();
 
+        // Begun, then read, then finished.
         Installation apart(c.arrange);
         if (apart.controller->begin()) {
-            const auto filesBefore = apart.files();
-            EXPECT_TRUE(apart.controller->reading()) << c.what;
-            // What the window may send while the lists are read reaches nothing.
-            apart.controller->command(listId(PackKind::Skin), kSelectionChange);
-            apart.controller->command(previewId(PackKind::Sounds), 0);
-            apart.controller->filesDropped({L"C:\\Downloads\\Neon.zip"}, {listId(PackKind::Icons)});
-            EXPECT_EQ(apart.files(), filesBefore) << c.what;
-            EXPECT_FALSE(apart.controller->closed()) << c.what;
+            sendWhileReading(apart, c.what);
             const AppState copy = apart.state;
             InstallationReading reading = MainController::read(apart.platform, apart.controller->clientView(), copy);
             apart.controller->finish(std::move(reading));
             EXPECT_FALSE(apart.controller->reading()) << c.what;
         }
         EXPECT_EQ(apart.outcome(), atOnce.outcome()) << c.what;
+
+        // As the window runs it: the steps before the window, the reading
+        // (whole before the window's own steps, as a fast reading is), then
+        // the window's steps, and the rest.
+        Installation early(c.arrange);
+        std::optional<InstallationReading> reading;
+        if (early.controller->beforeWindow()) {
+            EXPECT_TRUE(early.view.windowShownCalls.empty()) << c.what;
+            EXPECT_FALSE(early.controller->closed()) << c.what;
+            const AppState copy = early.state;
+            reading = MainController::read(early.platform, early.controller->clientView(), copy);
+        }
+        if (early.controller->begin()) {
+            ASSERT_TRUE(reading) << c.what << ": begun without its reading";
+            sendWhileReading(early, c.what);
+            early.controller->finish(std::move(*reading));
+        }
+        EXPECT_EQ(early.outcome(), atOnce.outcome()) << c.what;
     }
 }
 
