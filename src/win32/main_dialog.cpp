@@ -33,6 +33,8 @@ constexpr std::size_t kFillSliceEntries = 2000;
 constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kProgressMilliseconds = 400;
 constexpr ULONGLONG kProgressAfterMilliseconds = 500;
+// The longest the window waits for the reading thread to run before it loads its libraries.
+constexpr DWORD kThreadStartMilliseconds = 1000;
 
 // A count with its thousands grouped: 20000 -> "20,000".
 std::wstring groupedCount(int count) {
@@ -47,7 +49,13 @@ std::wstring groupedCount(int count) {
 // process may then end with the thread still reading) leaves it nothing freed
 // to touch. Between packs the thread counts, and stops once asked.
 struct ReadingJob final : ScanProgress {
-    ReadingJob(const AppState& state, const ClientView& clientView) : state(state), clientView(clientView) {}
+    ReadingJob(const AppState& state, const ClientView& clientView)
+        : state(state), clientView(clientView), running(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~ReadingJob() override {
+        if (running) ::CloseHandle(running);
+    }
+    ReadingJob(const ReadingJob&) = delete;
+    ReadingJob& operator=(const ReadingJob&) = delete;
 
     bool nextPack() override {
         if (pause != 0) ::Sleep(pause);
@@ -69,6 +77,9 @@ struct ReadingJob final : ScanProgress {
     const AppState state;
     const ClientView clientView;
     std::atomic<HWND> window{nullptr};
+    // Set once the thread runs: a thread starts only once no library is
+    // being loaded, so the window's libraries are loaded after that.
+    const HANDLE running;
     DWORD pause = 0;  // before each pack, for the tests that watch the window while it reads
     std::atomic<int> packs{0};
     std::atomic<bool> stop{false};
@@ -79,6 +90,7 @@ struct ReadingJob final : ScanProgress {
 DWORD WINAPI readInstallation(LPVOID parameter) {
     std::shared_ptr<ReadingJob> job = std::move(*static_cast<std::shared_ptr<ReadingJob>*>(parameter));
     delete static_cast<std::shared_ptr<ReadingJob>*>(parameter);
+    if (job->running) ::SetEvent(job->running);
     win32::Win32Platform own;
     job->reading = MainController::read(own.platform, job->clientView, job->state, job.get());
     job->ended();
@@ -322,6 +334,7 @@ bool startReading(DialogContext& context) {
         return false;
     }
     ::CloseHandle(thread);
+    if (job->running) ::WaitForSingleObject(job->running, kThreadStartMilliseconds);
     context.reading = std::move(job);
     context.readingSince = ::GetTickCount64();
     return true;
@@ -454,16 +467,16 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 void runMainDialog(Platform& platform, AppState& state) {
-    // The common controls (the manifest's themed controls, the tooltip
-    // class) are loaded for the window only: a run without one, which is
-    // most of what skins start, pays neither for them nor for the display
-    // and font set-up their loading brings.
-    ::LoadLibraryW(L"comctl32.dll");
     DialogContext context(platform, state);
     // The steps before the window may end the run, each with its box; with
     // them done, the reading starts, and the window is made meanwhile.
     if (context.controller.beforeWindow()) startReading(context);
     if (context.controller.closed()) return;
+    // The common controls (the manifest's themed controls, the tooltip
+    // class) are loaded for the window only: a run without one, which is
+    // most of what skins start, pays neither for them nor for the display
+    // and font set-up their loading brings.
+    ::LoadLibraryW(L"comctl32.dll");
     HWND dialog = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kDialogTemplate), nullptr,
                                        dialogProcedure, reinterpret_cast<LPARAM>(&context));
     if (!dialog && !context.controller.closed()) {
