@@ -15,9 +15,11 @@
 #
 #   bench/wine_window_open.sh [ROUNDS]
 #
-# Prints the medians in ms, the ratios against the goals (painted within
-# 1.5 x the no-op's mapping; ready within 2 x the no-op at 200 packs and
-# within 1.2 x the silent run from 2,000 on), and the longest wait for an
+# Prints the medians in ms ("no-op-p": the no-op's own time until painted,
+# for comparison; the goals are against its mapping), the ratios against the
+# goals (painted within 1.5 x the no-op's mapping; ready within 2 x the no-op
+# at 200 packs and within 1.2 x the silent run from 2,000 on), and the
+# longest wait for an
 # answer over every round (goal: 100 ms at most): "longest" from mapped to
 # ready, "in-read" while the lists were being read.
 #
@@ -77,8 +79,8 @@ run_one() {
 column() { awk -v c="$1" '{ print $c }' "$2" | median; }
 
 printf 'rounds: %s, interleaved, after one warm-up run of each; medians in ms\n' "$rounds"
-printf '%8s %8s %8s %8s %8s %8s %9s %9s %14s %12s %13s\n' packs no-op mapped painted ready silent longest \
-    'in-read' painted/no-op ready/no-op ready/silent
+printf '%8s %8s %8s %8s %8s %8s %8s %9s %9s %14s %12s %13s\n' packs no-op no-op-p mapped painted ready silent \
+    longest 'in-read' painted/no-op ready/no-op ready/silent
 commands=(noop window silent)
 for packs in $sizes; do
     dir="$work/inst-$packs"
@@ -89,14 +91,15 @@ for packs in $sizes; do
     for ((round = 0; round < rounds; round++)); do
         for ((k = 0; k < 3; k++)); do run_one "${commands[$(((round + k) % 3))]}" "$dir"; done
     done
-    noop_mapped=$(column 1 "$work/noop.times")
+    noop_mapped=$(column 1 "$work/noop.times") noop_painted=$(column 2 "$work/noop.times")
     mapped=$(column 1 "$work/window.times") painted=$(column 2 "$work/window.times")
     ready=$(column 3 "$work/window.times") silent=$(column 1 "$work/silent.times")
     longest=$(awk '{ print $4 }' "$work/window.times" | sort -n | tail -1)
     in_read=$(awk '{ print $5 }' "$work/window.times" | sort -n | tail -1)
-    awk -v p="$packs" -v n="$noop_mapped" -v m="$mapped" -v f="$painted" -v r="$ready" -v s="$silent" -v l="$longest" \
-        -v i="$in_read" 'BEGIN { printf "%8d %8.1f %8.1f %8.1f %8.1f %8.1f %9.1f %9.1f %14.2f %12.2f %13.2f\n",
-                 p, n / 1000, m / 1000, f / 1000, r / 1000, s / 1000, l / 1000, i / 1000, f / n, r / n, r / s }'
+    awk -v p="$packs" -v n="$noop_mapped" -v np="$noop_painted" -v m="$mapped" -v f="$painted" -v r="$ready" \
+        -v s="$silent" -v l="$longest" -v i="$in_read" \
+        'BEGIN { printf "%8d %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %9.1f %9.1f %14.2f %12.2f %13.2f\n",
+                 p, n / 1000, np / 1000, m / 1000, f / 1000, r / 1000, s / 1000, l / 1000, i / 1000, f / n, r / n, r / s }'
     rm -rf "$dir"
 done
 echo "goals: painted/no-op <= 1.5; longest (in-read) <= 100 ms; ready/no-op <= 2 at 200 packs, ready/silent <= 1.2 from 2,000"
