@@ -19,9 +19,8 @@
 # for comparison; the goals are against its mapping), the ratios against the
 # goals (painted within 1.5 x the no-op's mapping; ready within 2 x the no-op
 # at 200 packs and within 1.2 x the silent run from 2,000 on), and the
-# longest wait for an
-# answer over every round (goal: 100 ms at most): "longest" from mapped to
-# ready, "in-read" while the lists were being read.
+# longest wait for an answer over every round (goal: 100 ms at most):
+# "longest" from mapped to ready, "in-read" while the lists were being read.
 #
 # Environment: BENCH_SIZES (default "200 2000 20000"), BENCH_DISPLAY (an X
 # display to use; default: a private Xvfb), SWAPLIN_BENCH_PREFIX (default
