@@ -132,6 +132,7 @@ const Case kCases[] = {
      }},
     {"a client too old", [](Installation& i) { i.install("client 1.9.0.0"); }},
     {"no client where asked", [](Installation& i) { i.state.trillianDir = L"C:\\Nowhere"; }},
+    {"no installation found", [](Installation& i) { i.state.trillianDir.reset(); }},
     {"no DTD", [](Installation& i) { std::filesystem::remove(i.realPath(L"C:\\Trillian\\stixe\\trillian.dtd")); }},
     {"an install at start", [](Installation& i) {
          i.writeFile(L"C:\\Downloads\\Neon.zip", makeZip({zipFile("desc.txt", "Neon\n")}));
