@@ -222,6 +222,16 @@ public:
     void setShield(int id, bool shown) override {
         ::SendDlgItemMessageW(dialog_, id, BCM_SETSHIELD, 0, shown ? TRUE : FALSE);
     }
+    // A list's drop-down opened on entry `entry`; Escape puts it back.
+    void droppedDown(int id, int entry) {
+        for (PackKind kind : kAllPackKinds)
+            if (listId(kind) == id) entryBeforeDropDown_[rowIndex(kind)] = entry;
+    }
+    int entryBeforeDropDown(int id) const {
+        for (PackKind kind : kAllPackKinds)
+            if (listId(kind) == id) return entryBeforeDropDown_[rowIndex(kind)];
+        return -1;
+    }
     void createPreviewPane() override { pane_.create(dialog_, clientView_); }
     void showPreview(const PaneContent& content) override { pane_.show(content); }
     const WindowFace& face() const { return face_; }
@@ -239,6 +249,7 @@ private:
     }
 
     std::array<int, 6> pendingSize_{};  // a size template per row, 0 for none
+    std::array<int, 6> entryBeforeDropDown_{-1, -1, -1, -1, -1, -1};
     // Rows whose lists were filled ahead, with the texts put in.
     std::array<bool, 6> prefilled_{};
     std::array<std::vector<std::wstring>, 6> prefilledTexts_;
@@ -374,11 +385,17 @@ void showProgress(DialogContext& context) {
 }
 
 // The lists' notifications that move the preview pane: the focus, and
-// Escape in an open drop-down, after which the list shows its old choice.
+// Escape in an open drop-down, which puts back the entry the list showed
+// when it opened (the arrow keys may have moved it meanwhile).
 void forwardToPane(DialogContext& context, int id, int code, HWND control) {
     if (code == CBN_SETFOCUS) context.controller.listFocused(id);
-    if (code == CBN_SELENDCANCEL && control)
-        context.controller.dropDownCancelled(id, static_cast<int>(::SendMessageW(control, CB_GETCURSEL, 0, 0)));
+    if (code == CBN_DROPDOWN && control)
+        context.view.droppedDown(id, static_cast<int>(::SendMessageW(control, CB_GETCURSEL, 0, 0)));
+    if (code == CBN_SELENDCANCEL && control) {
+        const int before = context.view.entryBeforeDropDown(id);
+        context.controller.dropDownCancelled(
+            id, before >= 0 ? before : static_cast<int>(::SendMessageW(control, CB_GETCURSEL, 0, 0)));
+    }
 }
 
 INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
