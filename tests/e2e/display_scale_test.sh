@@ -16,6 +16,8 @@ start_display
 res="$e2e_here/../../res"
 inst="$work/inst"
 make_standard_installation "$inst"
+# The window without the preview pane, as the README's picture shows it.
+printf '[Swaplin]\r\npreviews=0\r\n' >"$inst/swaplin.ini"
 
 # How many pixels of the screenshot's rectangle X Y W H are white.
 white_count() {
