@@ -15,8 +15,9 @@ int scaled(int value, int numerator, int denominator) {
 }  // namespace
 
 PixelRect toPixels(const DialogRect& rect, DialogBase base) {
-    return {scaled(rect.x, base.x, 4), scaled(rect.y, base.y, 8), scaled(rect.right(), base.x, 4),
-            scaled(rect.bottom(), base.y, 8)};
+    const int left = scaled(rect.x, base.x, 4);
+    const int top = scaled(rect.y, base.y, 8);
+    return {left, top, left + scaled(rect.width, base.x, 4), top + scaled(rect.height, base.y, 8)};
 }
 
 PixelRect windowClientPixels(bool previews, DialogBase base) {

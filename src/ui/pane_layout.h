@@ -51,8 +51,10 @@ struct PixelRect {
     }
 };
 
-// A dialog rectangle in pixels: x * base.x / 4 and y * base.y / 8, rounded
-// to the nearest pixel, each edge on its own (as MapDialogRect maps it).
+// A dialog rectangle in pixels, as the dialog manager places a control of
+// the template: its origin and its size each mapped on their own (x and
+// width * base.x / 4, y and height * base.y / 8, rounded to the nearest
+// pixel), so that the pane's edges fall where the frames' edges fall.
 PixelRect toPixels(const DialogRect& rect, DialogBase base);
 
 // The window's client area in pixels, with or without the pane.

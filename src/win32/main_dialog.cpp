@@ -17,6 +17,7 @@
 #include <commctrl.h>
 
 #include "ui/main_controller.h"
+#include "ui/pane_layout.h"
 #include "win32/preview_pane.h"
 #include "win32/tooltips.h"
 #include "win32/window_face.h"
@@ -502,6 +503,39 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
     }
 }
 
+// The window's template, as wide as `width` dialog units: with the preview
+// pane the window is made at its full width, so that the dialog manager
+// centres it as it is. Empty when the template cannot be read, and the
+// window is then made from the resource as it stands.
+std::vector<unsigned char> templateOfWidth(HINSTANCE instance, int width) {
+    // An extended dialog template starts: version 1, signature 0xFFFF, help
+    // ID, extended style, style, item count, x, y, then cx (the width).
+    constexpr std::size_t kWidthOffset = 22;
+    HRSRC found = ::FindResourceW(instance, MAKEINTRESOURCEW(kDialogTemplate), MAKEINTRESOURCEW(5));  // RT_DIALOG
+    HGLOBAL loaded = found ? ::LoadResource(instance, found) : nullptr;
+    const auto* bytes = loaded ? static_cast<const unsigned char*>(::LockResource(loaded)) : nullptr;
+    const DWORD size = found ? ::SizeofResource(instance, found) : 0;
+    if (!bytes || size < kWidthOffset + 4 || bytes[0] != 1 || bytes[1] != 0 || bytes[2] != 0xFF || bytes[3] != 0xFF)
+        return {};
+    std::vector<unsigned char> copy(bytes, bytes + size);
+    copy[kWidthOffset] = static_cast<unsigned char>(width & 0xFF);
+    copy[kWidthOffset + 1] = static_cast<unsigned char>((width >> 8) & 0xFF);
+    return copy;
+}
+
+HWND makeDialog(DialogContext& context) {
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    const LPARAM parameter = reinterpret_cast<LPARAM>(&context);
+    if (context.state.showPreviews) {
+        std::vector<unsigned char> wide = templateOfWidth(instance, windowWidthDialogUnits(true));
+        // The copy's storage is aligned as the dialog manager needs its template.
+        if (!wide.empty())
+            return ::CreateDialogIndirectParamW(instance, reinterpret_cast<LPCDLGTEMPLATEW>(wide.data()), nullptr,
+                                                dialogProcedure, parameter);
+    }
+    return ::CreateDialogParamW(instance, MAKEINTRESOURCEW(kDialogTemplate), nullptr, dialogProcedure, parameter);
+}
+
 }  // namespace
 
 void runMainDialog(Platform& platform, AppState& state) {
@@ -515,8 +549,7 @@ void runMainDialog(Platform& platform, AppState& state) {
     // most of what skins start, pays neither for them nor for the display
     // and font set-up their loading brings.
     ::LoadLibraryW(L"comctl32.dll");
-    HWND dialog = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kDialogTemplate), nullptr,
-                                       dialogProcedure, reinterpret_cast<LPARAM>(&context));
+    HWND dialog = makeDialog(context);
     if (!dialog && !context.controller.closed()) {
         // No window could be made: nothing will take the reading.
         if (context.reading) context.reading->stop.store(true, std::memory_order_relaxed);

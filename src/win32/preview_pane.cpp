@@ -418,9 +418,9 @@ void PreviewPane::create(HWND dialog, std::function<ClientView()> clientView) {
     paneClass.lpszClassName = kPaneClass;
     ::RegisterClassExW(&paneClass);  // fails harmlessly when registered already
 
-    // The window grows to the right by the pane; its left edge stays where
-    // the template's centring put it. (Moved left to stay centred, the
-    // window made a message box shown later deaf to Enter under Wine.)
+    // The window is made at its full width from a widened template, and
+    // centred as such. Should that template not have been had, the window
+    // grows to the right here from where it was centred.
     RECT wide{0, 0, windowWidthDialogUnits(true), kWindowHeightDialogUnits};
     ::MapDialogRect(dialog, &wide);
     RECT client{};
@@ -432,10 +432,12 @@ void PreviewPane::create(HWND dialog, std::function<ClientView()> clientView) {
         ::SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left + extra, window.bottom - window.top,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    RECT place{kPreviewPaneRect.x, kPreviewPaneRect.y, kPreviewPaneRect.right(), kPreviewPaneRect.bottom()};
+    // Origin and size mapped each on their own, as the dialog manager maps
+    // the frames', so that the pane is level with them to the pixel.
+    RECT place{kPreviewPaneRect.x, kPreviewPaneRect.y, kPreviewPaneRect.width, kPreviewPaneRect.height};  // origin, then width and height
     ::MapDialogRect(dialog, &place);
     state.pane = ::CreateWindowExW(WS_EX_STATICEDGE, kPaneClass, L"", WS_CHILD | WS_VISIBLE, place.left, place.top,
-                                   place.right - place.left, place.bottom - place.top, dialog,
+                                   place.right, place.bottom, dialog,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(control::kPreviewPane)), instance,
                                    &state);
     if (!state.pane) return;

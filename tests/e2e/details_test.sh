@@ -97,7 +97,7 @@ check "the missing preview raises its box" wait_for_window "Swaplin: error" 20
 check "saying there is nothing to display" \
     test "$(probe control "Swaplin: error" 65535 | sed -n 's/^text //p')" = "No preview to display"
 answer_box "Swaplin: error" Return
-sleep 0.5
+check "the box is gone" wait_for_window_gone "Swaplin: error"
 
 # The icon pack's bitmap opens with the shell.
 click 2015

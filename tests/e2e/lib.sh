@@ -70,6 +70,18 @@ wait_for_window() {
     return 1
 }
 
+# Waits (at most $2 seconds) until no window titled exactly $1 shows. Under
+# Wine a box answered may stay on the screen for a second or two, where it
+# would take a click meant for the window below it.
+wait_for_window_gone() {
+    local deadline=$((SECONDS + ${2:-10}))
+    while ((SECONDS < deadline)); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 # Waits (at most $2 seconds) until process $1 has ended.
 wait_for_exit() {
     local deadline=$((SECONDS + ${2:-30}))

@@ -90,6 +90,9 @@ TEST(PaneLayout, ThePaneLiesRightOfEveryControlInTheWiderWindow) {
         EXPECT_LT(pane.top, pane.bottom) << what;
         EXPECT_GE(pane.top, described.top) << what;
         EXPECT_LE(pane.bottom, described.bottom) << what;
+        // Level with the frames it runs beside, to the pixel.
+        EXPECT_EQ(pane.top, toPixels(*controlRect(dialog, 3004), display.base).top) << what;
+        EXPECT_EQ(pane.bottom, toPixels(*controlRect(dialog, 3006), display.base).bottom) << what;
         // Every control keeps the rectangle it has in the described window,
         // within its width; the pane covers none of them: beside it, the
         // rows lie left of it; the title above and the buttons below it
@@ -108,9 +111,9 @@ TEST(PaneLayout, ThePaneLiesRightOfEveryControlInTheWiderWindow) {
     }
 }
 
-TEST(PaneLayout, EdgesAreRoundedEachOnItsOwn) {
+TEST(PaneLayout, OriginAndSizeAreRoundedEachOnTheirOwn) {
     // 7 * 6 / 4 = 10.5 rounds to 11; 3 * 6 / 4 = 4.5 to 5; 13 / 8 = 1.625 to 2.
-    EXPECT_EQ(toPixels({7, 1, 3, 1}, {6, 13}), (PixelRect{11, 2, 15, 3}));
+    EXPECT_EQ(toPixels({7, 1, 3, 1}, {6, 13}), (PixelRect{11, 2, 16, 4}));
     EXPECT_EQ(toPixels({0, 0, 0, 0}, {6, 13}), (PixelRect{0, 0, 0, 0}));
     EXPECT_EQ(toPixels({210, 50, 140, 181}, {6, 13}), (PixelRect{315, 81, 525, 375}));
 }
