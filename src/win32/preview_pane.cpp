@@ -433,8 +433,9 @@ void PreviewPane::create(HWND dialog, std::function<ClientView()> clientView) {
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     // Origin and size mapped each on their own, as the dialog manager maps
-    // the frames', so that the pane is level with them to the pixel.
-    RECT place{kPreviewPaneRect.x, kPreviewPaneRect.y, kPreviewPaneRect.width, kPreviewPaneRect.height};  // origin, then width and height
+    // the frames', so that the pane is level with them to the pixel: the
+    // rectangle holds the origin, then the width and height.
+    RECT place{kPreviewPaneRect.x, kPreviewPaneRect.y, kPreviewPaneRect.width, kPreviewPaneRect.height};
     ::MapDialogRect(dialog, &place);
     state.pane = ::CreateWindowExW(WS_EX_STATICEDGE, kPaneClass, L"", WS_CHILD | WS_VISIBLE, place.left, place.top,
                                    place.right, place.bottom, dialog,
