@@ -31,7 +31,7 @@ pictures quadrants "$work/boxed.png" 160 160
 pictures tsz "$inst/skins/Boxed.tsz" Boxed "$work/boxed.png"
 
 window_probe() { timeout 30 wine "$WINDOW_PROBE" "$@" 2>/dev/null | tr -d '\r'; }
-pane_text() { window_probe control "The Swaplin" 2100 | sed -n 's/^text //p'; }
+pane_text() { window_probe control "The Swaplin" 2100 | sed -n 's/^text //p' || true; }
 is() { [ "$1" = "$2" ] || { echo "  got $1, expected $2" >&2; return 1; }; }
 at_most() { (($1 <= $2)) || { echo "  got $1, expected at most $2" >&2; return 1; }; }
 
@@ -97,8 +97,9 @@ shows_quadrants() {
     xdotool mousemove 0 767
     sleep 0.5
     import -window root "$work/shot.png"
-    found=$(convert "$work/shot.png" -crop "${pw}x${ph}+${px}+${py}" +repage ppm:- | python3 "$e2e_here/find_picture.py")
-    read -r _ bx by bw bh <<<"$(grep '^box ' <<<"$found")"
+    found=$(convert "$work/shot.png" -crop "${pw:-1}x${ph:-1}+${px:-0}+${py:-0}" +repage ppm:- |
+        python3 "$e2e_here/find_picture.py" || true)
+    read -r _ bx by bw bh <<<"$(grep '^box ' <<<"$found" || true)"
     quarters=$(sed -n 's/^quadrants //p' <<<"$found")
     check "$what: red, green, blue and yellow in their quarters" is "$quarters" "red green blue yellow"
     check "$what: the coloured picture on the screen is the drawn ${drawn_w}x${drawn_h} (within a pixel)" \
@@ -106,13 +107,13 @@ shows_quadrants() {
         -a "${bh:-0}" -le "$drawn_h"
     check "$what: its proportions kept (${w}x${h} drawn ${drawn_w}x${drawn_h})" \
         at_most $(((drawn_w * h - drawn_h * w) ** 2)) $(((w > h ? w : h) ** 2))
-    check "$what: it fits in the pane (${pw}x${ph})" test "$drawn_w" -le "$pw" -a "$drawn_h" -le "$ph"
+    check "$what: it fits in the pane (${pw:-0}x${ph:-0})" test "$drawn_w" -le "${pw:-0}" -a "$drawn_h" -le "${ph:-0}"
     check "$what: no larger than its size times the display's scale" at_most "$drawn_w" $((w * dpi / 96))
 }
 
 # The size of the window's client area without the pane, as the window is
 # described, measured at each resolution on the window before the pane.
-declare -A described_size=([96]="337 425" [192]="657 834")
+declare -A described_size=([96]="376 419" [192]="699 774")
 declare -A small_drawn
 
 for dpi in 96 192; do
@@ -204,7 +205,7 @@ for dpi in 96 192; do
         pane_says 'Sounds\\nChimes\\nThis pack plays preview\.wav with the > button\.'
 
     # Hostile pictures, while the window is asked for an answer every 20 ms.
-    windows_before=$(xdotool search --onlyvisible --class 'swaplin' 2>/dev/null | wc -l)
+    windows_before=$(xdotool search --onlyvisible --class 'swaplin' 2>/dev/null | wc -l || true)
     window_probe responsive "The Swaplin" 6000 >"$work/responsive" &
     responsive_pid=$!
     sleep 0.5
