@@ -14,6 +14,8 @@ constexpr int kSubtitle = 1201;
 constexpr int kCallerMessage = 3000;
 constexpr int kWideSize = 2011;
 constexpr int kNarrowSize = 2012;
+// The preview pane, beside the rows (made by the program, not the template).
+constexpr int kPreviewPane = 2100;
 }  // namespace control
 
 // A row's list is 2004 to 2009, its frame the list + 1000, its Configure

@@ -10,6 +10,7 @@
 #include "client/addon_copy.h"
 #include "client/locator.h"
 #include "ui/elevated_run.h"
+#include "ui/pane_layout.h"
 #include "ui/previews.h"
 #include "ui/selection_details.h"
 #include "ui/tooltips.h"
@@ -91,15 +92,27 @@ void MainController::finish(InstallationReading reading) {
     if (installed) selectInstalled(*installed);
     fillCallerMessage();
     view_.createTooltips();
+    // The pane starts on the Emoticons row, the first of the rows.
+    paneFollows_ = paneMade_;
+    follow_.selectionChanged(PackKind::Emoticons, catalogue_.list(PackKind::Emoticons).selectedIndex());
+    updatePane();
     if (state_.silent != 0 || okPending_) command(control::kOk, 0);
 }
 
 void MainController::setUpWindow() {
+    // Made before the window shows, so that it shows at its full width.
+    if (state_.showPreviews) {
+        view_.createPreviewPane();
+        paneMade_ = true;
+    }
     view_.showWindow(state_.silent == 0);
     for (PackKind kind : {PackKind::Icons, PackKind::Emoticons, PackKind::Sounds, PackKind::Interface, PackKind::Skin})
         view_.showControl(configureId(kind), false);
     for (int id : {control::kWideSize, control::kNarrowSize}) view_.showControl(id, false);
-    view_.loadBanner(bannerLayout(view_.displayDpi()));
+    // The banner band runs across the window, pane and all.
+    BannerLayout banner = bannerLayout(view_.displayDpi());
+    banner.widthDialogUnits = windowWidthDialogUnits(state_.showPreviews);
+    view_.loadBanner(banner);
     view_.setWindowIcon(kIconGroup);
     view_.setTitleFont(control::kTitle, kTitleFont);
     view_.appendSystemMenuItem(kRestoreMenuItem, kRestoreMenuText);
@@ -140,7 +153,9 @@ void MainController::command(int id, int code) {
     if (auto kind = rowOfList(id)) {
         if (code != kSelectionChange) return;
         view_.setListSelection(*kind, catalogue_.list(*kind).selectedIndex());
-        return selectionDetails(*kind);
+        selectionDetails(*kind);
+        if (*kind != PackKind::Profile) follow_.selectionChanged(*kind, catalogue_.list(*kind).selectedIndex());
+        return updatePane();
     }
     // The Skin row's two buttons both start its tool.
     if (auto kind = rowOfButton(id, previewId))
@@ -155,6 +170,33 @@ void MainController::command(int id, int code) {
         case control::kCancel: return close();
         default: return;
     }
+}
+
+void MainController::listFocused(int id) {
+    const auto kind = rowOfList(id);
+    if (closed_ || reading_ || !kind || *kind == PackKind::Profile) return;
+    follow_.focusTaken(*kind, catalogue_.list(*kind).selectedIndex());
+    updatePane();
+}
+
+void MainController::dropDownCancelled(int id, int shownEntry) {
+    const auto kind = rowOfList(id);
+    if (closed_ || reading_ || !kind) return;
+    if (shownEntry >= 0 && shownEntry != catalogue_.list(*kind).selectedIndex()) {
+        userSelected(*kind, shownEntry);
+        command(id, kSelectionChange);
+    }
+    if (*kind == PackKind::Profile) return;
+    follow_.dropDownCancelled(*kind, catalogue_.list(*kind).selectedIndex());
+    updatePane();
+}
+
+void MainController::updatePane() {
+    if (!paneFollows_ || closed_ || !follow_.row()) return;
+    PaneContent content = paneContent(state_, catalogue_, *follow_.row());
+    if (paneShown_ && *paneShown_ == content) return;
+    paneShown_ = content;
+    view_.showPreview(content);
 }
 
 void MainController::selectionDetails(PackKind kind) {
@@ -289,6 +331,7 @@ void MainController::filesDropped(const std::vector<std::wstring>& files, const 
             if (kind == PackKind::Profile || (kind != installed->kind && !installed->replacedInstalled)) continue;
             mirrorList(kind);
             view_.setListSelection(kind, catalogue_.list(kind).selectedIndex());
+            follow_.listRefilled(kind, catalogue_.list(kind).selectedIndex());
         }
         selectInstalled(*installed);
     }

@@ -11,6 +11,7 @@
 #include "client/client_view_files.h"
 #include "install/pack_install.h"
 #include "platform/platform.h"
+#include "ui/preview_follow.h"
 #include "ui/view.h"
 
 namespace swaplin {
@@ -55,6 +56,12 @@ public:
     void command(int id, int code);
     // The user picked entry `index` of a row's list (before its CBN_SELCHANGE).
     void userSelected(PackKind kind, int index);
+    // CBN_SETFOCUS of list `id`: the preview pane follows that row.
+    void listFocused(int id);
+    // CBN_SELENDCANCEL of list `id` (Escape in its open drop-down): the list
+    // shows entry `shownEntry` again, which it does not report as a
+    // selection change; the selection and the pane follow it.
+    void dropDownCancelled(int id, int shownEntry);
     // WM_CLOSE: releases the lists, destroys the window, ends the loop.
     void close();
     // WM_SYSCOMMAND with the command's identifier: true when it was the
@@ -92,6 +99,8 @@ private:
     void openWebPage();
     // A row's selection changed: its Configure button, list width and tip follow.
     void selectionDetails(PackKind kind);
+    // The preview pane shows the row it follows, when that changed.
+    void updatePane();
     // A failed step's box and exit code; true when the step succeeded.
     bool passes(const Status& status);
     // The restart question, where the client runs and the run allows it.
@@ -128,6 +137,13 @@ private:
     bool callerFilled_ = false;
     bool okPending_ = false;  // OK pressed while reading
     bool handCursor_ = false;  // the title's class cursor is the hand
+    // The preview pane: made with the window unless the settings leave it
+    // out; it follows the lists once they are filled. The Profile row has no
+    // preview, so the pane stays on the pack row it showed.
+    bool paneMade_ = false;
+    bool paneFollows_ = false;
+    PreviewFollow follow_;
+    std::optional<PaneContent> paneShown_;
 };
 
 }  // namespace swaplin

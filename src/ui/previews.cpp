@@ -137,12 +137,17 @@ std::optional<std::wstring> previewFile(FileSystem& files, PackKind kind, const 
 }
 
 PanePreview panePreview(Platform& platform, const Catalogue& catalogue, PackKind kind) {
-    const Preview* preview = previewOf(kind);
     const auto folder = catalogue.list(kind).selectedPath();
-    if (!preview || !folder) return noPreview();
-    if (kind == PackKind::Skin && isSkinArchiveName(lastComponent(*folder)))
-        return zippedSkinPreview(platform.files, *folder);
-    const auto file = previewFile(platform.files, kind, *folder);
+    if (!folder) return noPreview();
+    return panePreview(platform, kind, *folder);
+}
+
+PanePreview panePreview(Platform& platform, PackKind kind, const std::wstring& folder) {
+    const Preview* preview = previewOf(kind);
+    if (!preview) return noPreview();
+    if (kind == PackKind::Skin && isSkinArchiveName(lastComponent(folder)))
+        return zippedSkinPreview(platform.files, folder);
+    const auto file = previewFile(platform.files, kind, folder);
     if (!file) return noPreview();
     if (preview->action == PreviewAction::Play) {
         PanePreview pane;

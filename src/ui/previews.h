@@ -48,6 +48,9 @@ constexpr std::uint64_t kMostPreviewBytes = 8ull * 1024 * 1024;
 // kMostPreviewBytes; or the sound the pack plays; or "No preview". Never a
 // message box: a missing, damaged or oversized file is simply no preview.
 PanePreview panePreview(Platform& platform, const Catalogue& catalogue, PackKind kind);
+// The same for the pack folder (or skin file) `folder` of row `kind`: what
+// the window's preview thread reads, with no catalogue of its own.
+PanePreview panePreview(Platform& platform, PackKind kind, const std::wstring& folder);
 
 // Preview button of the Emoticons, Sounds, Icons or Interface row: opens or
 // plays the first preview file the pack has, or says that it has none.

@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "catalogue/category_list.h"
 #include "ui/controls.h"
+#include "ui/pane_content.h"
 #include "ui/window_face.h"
 
 namespace swaplin {
@@ -66,6 +67,11 @@ public:
     // BCM_SETSHIELD: the button shows (or stops showing) the shield that
     // says pressing it asks for administrator rights.
     virtual void setShield(int id, bool shown) = 0;
+
+    // Makes the preview pane beside the rows, the window growing by its width.
+    virtual void createPreviewPane() = 0;
+    // The pane shows `content`, its picture (or words) following once read.
+    virtual void showPreview(const PaneContent& content) = 0;
 };
 
 }  // namespace swaplin

@@ -35,6 +35,8 @@ public:
     void removeTooltipHook() override {}
     void appendSystemMenuItem(int, const std::wstring&) override {}
     void setShield(int, bool) override {}
+    void createPreviewPane() override {}
+    void showPreview(const PaneContent&) override {}
 
 private:
     std::map<int, std::wstring> texts_;

@@ -50,6 +50,8 @@ public:
     void removeTooltipHook() override { ++hookRemovals; }
     void appendSystemMenuItem(int id, const std::wstring& text) override { systemMenuItems.emplace_back(id, text); }
     void setShield(int id, bool shown) override { shields[id] = shown; }
+    void createPreviewPane() override { ++panesCreated; }
+    void showPreview(const PaneContent& content) override { panes.push_back(content); }
 
     bool windowVisible = false;
     std::vector<bool> windowShownCalls;
@@ -61,6 +63,8 @@ public:
     std::map<PackKind, int> listSizes;  // the size template last given; absent: the template's own size
     int destroyed = 0;
     std::map<int, bool> shields;  // the buttons' shields, by control
+    int panesCreated = 0;
+    std::vector<PaneContent> panes;  // what the preview pane was given to show, in order
 
     // Pictures, font and brushes: 0 or nullopt when none lives.
     int banner = 0;

@@ -6,6 +6,7 @@
 #include "support/host_fixture.h"
 #include "support/recording_view.h"
 #include "ui/main_controller.h"
+#include "ui/pane_layout.h"
 
 namespace swaplin::testing {
 namespace {
@@ -329,6 +330,77 @@ TEST_F(Controller, EmptyListsApplyWithoutWritingASkinAtTheDriveRoot) {
     // The emoticon and sound lines stay as they were; the rest follows the selection.
     EXPECT_NE(dtd().find("<!ENTITY Emoticons SYSTEM \"../../stixe/plugins/Smileys/main.xml\">\r\n"), std::string::npos);
     EXPECT_NE(dtd().find("\t<!ENTITY ICONS SYSTEM \"../../stixe/icons/Flat/main.xml\">\r\n"), std::string::npos);
+}
+
+// The preview pane: the row it follows as lists change and take the focus.
+TEST_F(Controller, ThePreviewPaneFollowsTheRowsLastChangedOrFocused) {
+    start();
+    EXPECT_EQ(view.panesCreated, 1);
+    ASSERT_EQ(view.panes.size(), 1u);  // once the lists are filled: the Emoticons row
+    EXPECT_EQ(view.panes.back().kind, PackKind::Emoticons);
+    EXPECT_EQ(view.panes.back().rowName, L"Emoticons");
+    EXPECT_EQ(view.panes.back().displayName, L"Smileys");
+    EXPECT_EQ(view.panes.back().folder, std::optional<std::wstring>(L"C:\\Trillian\\stixe\\plugins\\Smileys"));
+    EXPECT_EQ(view.panes.back().description, state.emoticonsTip.value_or(L"?"));
+    // The banner band runs across the pane too.
+    ASSERT_TRUE(view.bannerLayout.has_value());
+    EXPECT_EQ(view.bannerLayout->widthDialogUnits, windowWidthDialogUnits(true));
+
+    controller->listFocused(listId(PackKind::Sounds));
+    ASSERT_EQ(view.panes.size(), 2u);
+    EXPECT_EQ(view.panes.back().rowName, L"Sounds");
+    EXPECT_EQ(view.panes.back().displayName, L"Chimes");
+    // The Profile row has no preview: the pane stays where it was.
+    controller->listFocused(listId(PackKind::Profile));
+    controller->userSelected(PackKind::Profile, 1);
+    controller->command(listId(PackKind::Profile), kSelectionChange);
+    EXPECT_EQ(view.panes.size(), 2u);
+    // Arrow keys in the open Emoticons list: each change shows.
+    controller->userSelected(PackKind::Emoticons, 1);
+    controller->command(listId(PackKind::Emoticons), kSelectionChange);
+    ASSERT_EQ(view.panes.size(), 3u);
+    EXPECT_EQ(view.panes.back().displayName, L"Yellow");
+    EXPECT_EQ(view.panes.back().folder, std::optional<std::wstring>(L"C:\\Trillian\\stixe\\plugins\\Yellow"));
+    // The focus staying on the row shows nothing new.
+    controller->listFocused(listId(PackKind::Emoticons));
+    EXPECT_EQ(view.panes.size(), 3u);
+    // Escape: the list shows its old choice again; the selection and the pane follow.
+    controller->dropDownCancelled(listId(PackKind::Emoticons), 0);
+    ASSERT_EQ(view.panes.size(), 4u);
+    EXPECT_EQ(view.panes.back().displayName, L"Smileys");
+    EXPECT_EQ(view.selections[PackKind::Emoticons], 0);
+    EXPECT_EQ(controller->catalogue().list(PackKind::Emoticons).selectedIndex(), 0);
+    // Escape with the choice unchanged changes nothing.
+    controller->dropDownCancelled(listId(PackKind::Emoticons), 0);
+    EXPECT_EQ(view.panes.size(), 4u);
+    // What OK writes is the choice the list shows.
+    controller->command(control::kOk, 0);
+    EXPECT_NE(dtd().find("plugins/Smileys/main.xml"), std::string::npos);
+}
+
+TEST_F(Controller, NoPreviewPaneWhenTheSettingsLeaveItOut) {
+    state.showPreviews = false;
+    start();
+    controller->listFocused(listId(PackKind::Sounds));
+    controller->userSelected(PackKind::Emoticons, 1);
+    controller->command(listId(PackKind::Emoticons), kSelectionChange);
+    controller->dropDownCancelled(listId(PackKind::Emoticons), 0);
+    EXPECT_EQ(view.panesCreated, 0);
+    EXPECT_TRUE(view.panes.empty());
+    ASSERT_TRUE(view.bannerLayout.has_value());
+    EXPECT_EQ(view.bannerLayout->widthDialogUnits, 215);
+}
+
+TEST_F(Controller, ThePaneFollowsNothingWhileThePacksAreRead) {
+    controller = std::make_unique<MainController>(platform, state, view);
+    ASSERT_TRUE(controller->begin());
+    controller->listFocused(listId(PackKind::Sounds));
+    controller->dropDownCancelled(listId(PackKind::Sounds), 0);
+    EXPECT_EQ(view.panesCreated, 1);
+    EXPECT_TRUE(view.panes.empty());
+    controller->finish(MainController::read(platform, controller->clientView(), state));
+    ASSERT_EQ(view.panes.size(), 1u);
+    EXPECT_EQ(view.panes.back().rowName, L"Emoticons");
 }
 
 }  // namespace

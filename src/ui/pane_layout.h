@@ -1,0 +1,61 @@
+// Where the preview pane sits in the window, and how wide the window grows
+// for it. Everything is in dialog units, so that the pane scales with the
+// display as the rest of the window does; the pixels follow from the
+// dialog's base units the way the window system maps a dialog rectangle.
+#pragma once
+
+namespace swaplin {
+
+struct DialogRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int right() const { return x + width; }
+    int bottom() const { return y + height; }
+    bool operator==(const DialogRect& other) const {
+        return x == other.x && y == other.y && width == other.width && height == other.height;
+    }
+};
+
+// The window's client area without the pane (template 1000).
+constexpr int kWindowWidthDialogUnits = 215;
+constexpr int kWindowHeightDialogUnits = 258;
+
+// The pane: right of the rows, from the Emoticons frame's top (50) to the
+// Skin frame's bottom (231). 140 units are about 210 pixels at 96 DPI with
+// the usual 6-pixel base width.
+constexpr DialogRect kPreviewPaneRect{210, 50, 140, 181};
+// The margin right of the pane, as wide as the frames keep on their left.
+constexpr int kPreviewPaneMargin = 10;
+
+// The client width of the window in dialog units: the template's, or with
+// the pane, wide enough for it and its margin.
+constexpr int windowWidthDialogUnits(bool previews) {
+    return previews ? kPreviewPaneRect.right() + kPreviewPaneMargin : kWindowWidthDialogUnits;
+}
+
+// The dialog's base units in pixels, from its font at the display's resolution.
+struct DialogBase {
+    int x = 0;  // the average character width
+    int y = 0;  // the character height
+};
+
+struct PixelRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const PixelRect& other) const {
+        return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
+    }
+};
+
+// A dialog rectangle in pixels: x * base.x / 4 and y * base.y / 8, rounded
+// to the nearest pixel, each edge on its own (as MapDialogRect maps it).
+PixelRect toPixels(const DialogRect& rect, DialogBase base);
+
+// The window's client area in pixels, with or without the pane.
+PixelRect windowClientPixels(bool previews, DialogBase base);
+
+}  // namespace swaplin
