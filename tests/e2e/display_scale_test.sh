@@ -16,6 +16,7 @@ start_display
 res="$e2e_here/../../res"
 inst="$work/inst"
 make_standard_installation "$inst"
+lay_out_status_preview "$inst"  # as scripts/screenshot does for the README's picture
 
 # How many pixels of the screenshot's rectangle X Y W H are white.
 white_count() {
@@ -35,6 +36,7 @@ while read -r dpi band at size artwork; do
         wineserver -k
         continue
     fi
+    check "$dpi DPI: the preview pane draws its picture" wait_for_status_preview
     sleep 1  # let it paint
     if ! read_geometry 1200 1201 2007; then
         check "the window's geometry can be read at $dpi DPI" false

@@ -11,6 +11,8 @@ README's picture, made at test time (PNG written with zlib, zip with zipfile):
                                             but whose pixel data is cut short
   preview_pictures.py huge OUT              a PNG whose header declares 20,000 x 20,000
                                             pixels, followed by a few rows of them
+  preview_pictures.py smileys OUT W H       a BMP of six smiling faces on white, the
+                                            demo installation's emoticon preview
   preview_pictures.py tsz OUT TOP PICTURE   a zipped skin: its one top folder TOP holds
                                             the skin's files and PICTURE as preview.png
 """
@@ -50,6 +52,45 @@ def shade(width, height, number):
     base = number * 37 % 192
     table = bytes((value & 0x3F) + base for value in range(256))
     return png(width, height, [rng.randbytes(width * 3).translate(table) for _ in range(height)])
+
+
+def bmp(width, height, pixel):
+    """A 24-bit BMP whose pixel (x, y) is pixel(x, y) as (r, g, b)."""
+    stride = (width * 3 + 3) // 4 * 4
+    rows = []
+    for y in reversed(range(height)):
+        row = b"".join(bytes(reversed(pixel(x, y))) for x in range(width))
+        rows.append(row + b"\0" * (stride - len(row)))
+    data = b"".join(rows)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    return b"BM" + struct.pack("<IHHI", 14 + len(info) + len(data), 0, 0, 14 + len(info)) + info + data
+
+
+def smileys(width, height):
+    # Whole-pixel geometry only, so that the picture is the same wherever it is made.
+    cell = min(width // 3, height // 2)
+    face, brown, white = (255, 212, 0), (138, 90, 0), (255, 255, 255)
+
+    def pixel(x, y):
+        cx, cy = (x // cell) * cell + cell // 2, (y // cell) * cell + cell // 2
+        if x >= cell * 3 or y >= cell * 2:
+            return white
+        dx, dy = x - cx, y - cy
+        d2, r = dx * dx + dy * dy, cell * 2 // 5
+        if d2 > r * r:
+            return white
+        if d2 > (r - 2) * (r - 2):
+            return brown
+        eye = cell // 16 + 1
+        for ex in (-cell * 3 // 20, cell * 3 // 20):
+            if (dx - ex) ** 2 + (dy + cell // 8) ** 2 <= eye * eye:
+                return brown
+        mouth = cell * 9 // 40
+        if dy > cell // 20 and (mouth - 2) ** 2 <= d2 <= mouth * mouth:
+            return brown
+        return face
+
+    return bmp(width, height, pixel)
 
 
 def damaged():
@@ -92,6 +133,8 @@ def main(argv):
         return
     if what == "quadrants":
         data = quadrants(int(argv[3]), int(argv[4]))
+    elif what == "smileys":
+        data = smileys(int(argv[3]), int(argv[4]))
     elif what == "damaged":
         data = damaged()
     elif what == "huge":
