@@ -10,11 +10,13 @@ find_library(SWAPLIN_ZLIB_STATIC NAMES libz.a REQUIRED)
 target_link_libraries(swaplin_core PUBLIC ${SWAPLIN_ZLIB_STATIC})
 
 add_library(swaplin_win32 STATIC src/platform/win32/win32_platform.cpp)
-target_link_libraries(swaplin_win32 PUBLIC swaplin_core version shell32 ole32 user32 gdi32 comctl32 winmm)
+# uuid: the imaging component's class and interface identifiers, as data;
+# the component itself is loaded by COM with the first preview picture.
+target_link_libraries(swaplin_win32 PUBLIC swaplin_core version shell32 ole32 user32 gdi32 comctl32 winmm uuid)
 
 # The Windows shell of the program: its entry, the dialog, its face and tips.
 set(SWAPLIN_WINDOW_SOURCES src/win32/main.cpp src/win32/main_dialog.cpp src/win32/window_face.cpp
-    src/win32/tooltips.cpp)
+    src/win32/tooltips.cpp src/win32/preview_pane.cpp)
 add_executable(swaplin WIN32 ${SWAPLIN_WINDOW_SOURCES} res/swaplin.rc)
 # windres reads these through the script; a change to them rebuilds it.
 set_source_files_properties(res/swaplin.rc PROPERTIES OBJECT_DEPENDS

@@ -58,9 +58,10 @@ public:
     void userSelected(PackKind kind, int index);
     // CBN_SETFOCUS of list `id`: the preview pane follows that row.
     void listFocused(int id);
-    // CBN_SELENDCANCEL of list `id` (Escape in its open drop-down): the list
-    // shows entry `shownEntry` again, which it does not report as a
-    // selection change; the selection and the pane follow it.
+    // CBN_SELENDCANCEL of list `id` (Escape in its open drop-down): the
+    // choice goes back to `shownEntry`, the entry the list showed when it
+    // opened, in the list (where it has not gone back by itself), the
+    // selection and the pane.
     void dropDownCancelled(int id, int shownEntry);
     // WM_CLOSE: releases the lists, destroys the window, ends the loop.
     void close();

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cwchar>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include <commctrl.h>
 
 #include "ui/main_controller.h"
+#include "win32/preview_pane.h"
 #include "win32/tooltips.h"
 #include "win32/window_face.h"
 
@@ -91,6 +93,8 @@ DWORD testPackPause() {
 class DialogView final : public View {
 public:
     void attach(HWND dialog) { dialog_ = dialog; }
+    // How the preview pane learns the files' view when it reads a picture.
+    void readPreviewsThrough(std::function<ClientView()> clientView) { clientView_ = std::move(clientView); }
     HWND dialog() const { return dialog_; }
 
     void showWindow(bool visible) override { ::ShowWindow(dialog_, visible ? SW_SHOW : SW_HIDE); }
@@ -218,11 +222,25 @@ public:
     void setShield(int id, bool shown) override {
         ::SendDlgItemMessageW(dialog_, id, BCM_SETSHIELD, 0, shown ? TRUE : FALSE);
     }
+    // A list's drop-down opened on entry `entry`; Escape puts it back.
+    void droppedDown(int id, int entry) {
+        for (PackKind kind : kAllPackKinds)
+            if (listId(kind) == id) entryBeforeDropDown_[rowIndex(kind)] = entry;
+    }
+    int entryBeforeDropDown(int id) const {
+        for (PackKind kind : kAllPackKinds)
+            if (listId(kind) == id) return entryBeforeDropDown_[rowIndex(kind)];
+        return -1;
+    }
+    void createPreviewPane() override { pane_.create(dialog_, clientView_); }
+    void showPreview(const PaneContent& content) override { pane_.show(content); }
     const WindowFace& face() const { return face_; }
 
 private:
     HWND dialog_ = nullptr;
     WindowFace face_;
+    PreviewPane pane_;
+    std::function<ClientView()> clientView_;
     static bool sameTexts(const std::vector<std::wstring>& texts, const std::vector<PackEntry>& entries) {
         if (texts.size() != entries.size()) return false;
         for (std::size_t i = 0; i < texts.size(); ++i)
@@ -231,6 +249,7 @@ private:
     }
 
     std::array<int, 6> pendingSize_{};  // a size template per row, 0 for none
+    std::array<int, 6> entryBeforeDropDown_{-1, -1, -1, -1, -1, -1};
     // Rows whose lists were filled ahead, with the texts put in.
     std::array<bool, 6> prefilled_{};
     std::array<std::vector<std::wstring>, 6> prefilledTexts_;
@@ -365,11 +384,26 @@ void showProgress(DialogContext& context) {
                              groupedCount(context.reading->packs.load(std::memory_order_relaxed)));
 }
 
+// The lists' notifications that move the preview pane: the focus, and
+// Escape in an open drop-down, which puts back the entry the list showed
+// when it opened (the arrow keys may have moved it meanwhile).
+void forwardToPane(DialogContext& context, int id, int code, HWND control) {
+    if (code == CBN_SETFOCUS) context.controller.listFocused(id);
+    if (code == CBN_DROPDOWN && control)
+        context.view.droppedDown(id, static_cast<int>(::SendMessageW(control, CB_GETCURSEL, 0, 0)));
+    if (code == CBN_SELENDCANCEL && control) {
+        const int before = context.view.entryBeforeDropDown(id);
+        context.controller.dropDownCancelled(
+            id, before >= 0 ? before : static_cast<int>(::SendMessageW(control, CB_GETCURSEL, 0, 0)));
+    }
+}
+
 INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         auto* context = reinterpret_cast<DialogContext*>(lParam);
         ::SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
         context->view.attach(dialog);
+        context->view.readPreviewsThrough([context] { return context->controller.clientView(); });
         if (context->controller.begin()) startReading(dialog, *context);
         return FALSE;
     }
@@ -401,6 +435,7 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
                             kind, static_cast<int>(::SendMessageW(reinterpret_cast<HWND>(lParam), CB_GETCURSEL, 0, 0)));
             }
             context->controller.command(id, code);
+            forwardToPane(*context, id, code, reinterpret_cast<HWND>(lParam));
             return 0;
         }
         case WM_CLOSE:
