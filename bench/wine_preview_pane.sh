@@ -12,7 +12,8 @@
 # and the keys of an arrow key held down (one every PERIOD ms, default 33:
 # some 30 a second). Going down, each picture is decoded for the first time
 # (cold); going back up, the pane's last few pictures are still decoded
-# (warm: the first keys up; further up they are decoded again).
+# (warm: the first 8 keys up, as many as the pane keeps; further up they
+# are decoded again).
 #
 #   bench/wine_preview_pane.sh [PACKS]
 #
@@ -135,18 +136,18 @@ for keys_period in 0 "$period"; do
     # The down pass, then the up pass: "skipped" closes each.
     awk '/^skipped/ { pass++ } !/^skipped/ { print > (FILENAME "." pass) } /^skipped/ { print $2 > (FILENAME ".skipped" pass) }' \
         "$work/keys-$keys_period"
-    for part in "0 cold (down)" "1 warm (up, first 4)" "1 up, all"; do
+    for part in "0 cold (down)" "1 warm (up, first 8)" "1 up, all"; do
         read -r index name <<<"$part"
         file="$work/keys-$keys_period.$index"
         [ -f "$file" ] || continue
-        if [ "$name" = "warm (up, first 4)" ]; then lines=$(head -4 "$file"); else lines=$(cat "$file"); fi
+        if [ "$name" = "warm (up, first 8)" ]; then lines=$(head -8 "$file"); else lines=$(cat "$file"); fi
         times=$(awk '$4 != "timeout" { print $4 }' <<<"$lines")
         changes=$(grep -c . <<<"$lines" || true)
         timeouts=$(awk '$4 == "timeout"' <<<"$lines" | grep -c . || true)
         within=$(awk '$4 != "timeout" && $4 <= 30000' <<<"$lines" | grep -c . || true)
         read -r med p90 most < <(median_p90_max <<<"$times")
         skipped=$(cat "$work/keys-$keys_period.skipped$index" 2>/dev/null || echo -)
-        [ "$name" = "warm (up, first 4)" ] && skipped=-
+        [ "$name" = "warm (up, first 8)" ] && skipped=-
         printf '%-26s %-20s %4d %8s %8s %8s %7d/%-4d %8s %8s\n' "$label" "$name" "$changes" "$med" "$p90" "$most" \
             "$within" "$changes" "$skipped" "$timeouts"
     done
