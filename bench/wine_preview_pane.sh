@@ -22,7 +22,8 @@
 # 30 ms, and how many packs the pane passed over while keys came faster than
 # it drew.
 #
-# Environment: BENCH_PERIOD (default 33), BENCH_DISPLAY (an X display to use;
+# Environment: BENCH_PERIOD (default 33), BENCH_RAW (a path: each run's
+# stopwatch lines are kept as PATH.PERIOD), BENCH_DISPLAY (an X display to use;
 # default: a private Xvfb), SWAPLIN_BENCH_PREFIX (default build/wineprefix-bench).
 # Needs the windows preset built and the native preset's make_installation.
 set -euo pipefail
@@ -134,8 +135,9 @@ for keys_period in 0 "$period"; do
     label="as fast as drawn"
     [ "$keys_period" = 0 ] || label="held key (1 per $keys_period ms)"
     # The down pass, then the up pass: "skipped" closes each.
-    awk '/^skipped/ { pass++ } !/^skipped/ { print > (FILENAME "." pass) } /^skipped/ { print $2 > (FILENAME ".skipped" pass) }' \
+    awk '/^skipped/ { print $2 > (FILENAME ".skipped" pass + 0); pass++; next } { print > (FILENAME "." pass + 0) }' \
         "$work/keys-$keys_period"
+    [ -z "${BENCH_RAW:-}" ] || cp "$work/keys-$keys_period" "$BENCH_RAW.$keys_period"
     for part in "0 cold (down)" "1 warm (up, first 8)" "1 up, all"; do
         read -r index name <<<"$part"
         file="$work/keys-$keys_period.$index"
