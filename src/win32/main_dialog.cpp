@@ -222,7 +222,7 @@ public:
     void setShield(int id, bool shown) override {
         ::SendDlgItemMessageW(dialog_, id, BCM_SETSHIELD, 0, shown ? TRUE : FALSE);
     }
-    // A list's drop-down opened on entry `entry`; Escape puts it back.
+    // A list's drop-down opened on entry `entry` (-1: it has closed); Escape puts it back.
     void droppedDown(int id, int entry) {
         for (PackKind kind : kAllPackKinds)
             if (listId(kind) == id) entryBeforeDropDown_[rowIndex(kind)] = entry;
@@ -386,15 +386,18 @@ void showProgress(DialogContext& context) {
 
 // The lists' notifications that move the preview pane: the focus, and
 // Escape in an open drop-down, which puts back the entry the list showed
-// when it opened (the arrow keys may have moved it meanwhile).
+// when it opened (the arrow keys may have moved it meanwhile). A list also
+// says CBN_SELENDCANCEL each time it loses the focus, open or not: only one
+// between its opening and its closing cancels anything.
 void forwardToPane(DialogContext& context, int id, int code, HWND control) {
     if (code == CBN_SETFOCUS) context.controller.listFocused(id);
     if (code == CBN_DROPDOWN && control)
         context.view.droppedDown(id, static_cast<int>(::SendMessageW(control, CB_GETCURSEL, 0, 0)));
-    if (code == CBN_SELENDCANCEL && control) {
+    if (code == CBN_SELENDOK || code == CBN_CLOSEUP) context.view.droppedDown(id, -1);
+    if (code == CBN_SELENDCANCEL) {
         const int before = context.view.entryBeforeDropDown(id);
-        context.controller.dropDownCancelled(
-            id, before >= 0 ? before : static_cast<int>(::SendMessageW(control, CB_GETCURSEL, 0, 0)));
+        context.view.droppedDown(id, -1);
+        if (before >= 0) context.controller.dropDownCancelled(id, before);
     }
 }
 

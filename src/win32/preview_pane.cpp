@@ -152,7 +152,10 @@ DWORD WINAPI readPreviews(LPVOID parameter) {
     std::shared_ptr<PreviewJob> job = std::move(*static_cast<std::shared_ptr<PreviewJob>*>(parameter));
     delete static_cast<std::shared_ptr<PreviewJob>*>(parameter);
     auto reader = std::make_unique<Reader>();
-    reader->com = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+    // An apartment of its own: a multithreaded one would take in every
+    // thread of the process that never chose one, the window's among them,
+    // whose shell calls (opening a preview file) need none.
+    reader->com = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
     for (;;) {
         ::WaitForSingleObject(job->wake, INFINITE);
         std::optional<Request> request;
@@ -415,7 +418,9 @@ void PreviewPane::create(HWND dialog, std::function<ClientView()> clientView) {
     paneClass.lpszClassName = kPaneClass;
     ::RegisterClassExW(&paneClass);  // fails harmlessly when registered already
 
-    // The window grows to the right by the pane, and stays centred where it was.
+    // The window grows to the right by the pane; its left edge stays where
+    // the template's centring put it. (Moved left to stay centred, the
+    // window made a message box shown later deaf to Enter under Wine.)
     RECT wide{0, 0, windowWidthDialogUnits(true), kWindowHeightDialogUnits};
     ::MapDialogRect(dialog, &wide);
     RECT client{};
@@ -424,8 +429,8 @@ void PreviewPane::create(HWND dialog, std::function<ClientView()> clientView) {
     if (extra > 0) {
         RECT window{};
         ::GetWindowRect(dialog, &window);
-        ::SetWindowPos(dialog, nullptr, window.left - extra / 2, window.top, window.right - window.left + extra,
-                       window.bottom - window.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left + extra, window.bottom - window.top,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     RECT place{kPreviewPaneRect.x, kPreviewPaneRect.y, kPreviewPaneRect.right(), kPreviewPaneRect.bottom()};
     ::MapDialogRect(dialog, &place);

@@ -1,5 +1,7 @@
 #include "win32/tooltips.h"
 
+#include "ui/controls.h"
+
 #include <commctrl.h>
 
 namespace swaplin::window {
@@ -39,6 +41,8 @@ LRESULT CALLBACK relayMouseMessages(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CALLBACK addTool(HWND control, LPARAM) {
+    // The preview pane shows the description itself; it has no tip.
+    if (::GetDlgCtrlID(control) == control::kPreviewPane) return TRUE;
     TTTOOLINFOW tool{};
     // The record up to its application-defined value: its size on this
     // build's pointer width, which every version of the control accepts.
