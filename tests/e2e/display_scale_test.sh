@@ -11,7 +11,7 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/status_window.sh"
 cp -a "$WINEPREFIX" "$work/prefix"
 export WINEPREFIX="$work/prefix"
-start_display 1600x1200  # the whole window at 192 DPI, preview pane and all
+start_display 2048x1536  # the whole window at 192 DPI, preview pane and all
 
 res="$e2e_here/../../res"
 inst="$work/inst"
@@ -43,7 +43,7 @@ while read -r dpi band at size artwork; do
         wineserver -k
         continue
     fi
-    xdotool mousemove 0 1199  # no hover, no tip
+    xdotool mousemove 0 1535  # no hover, no tip
     sleep 0.5
     import -window root "$work/shot.png"
     read -r _ sub_y _ sub_h _ <<<"$rect_1201"

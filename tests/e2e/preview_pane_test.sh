@@ -13,7 +13,7 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/status_window.sh"
 cp -a "$WINEPREFIX" "$work/prefix"
 export WINEPREFIX="$work/prefix"
-start_display 1600x1200  # the whole window at 192 DPI, pane and all
+start_display 2048x1536  # the whole window at 192 DPI, pane and all
 
 pictures() { python3 "$e2e_here/preview_pictures.py" "$@"; }
 inst="$work/inst"
@@ -94,7 +94,7 @@ shows_quadrants() {
     drawn_w=${BASH_REMATCH[1]} drawn_h=${BASH_REMATCH[2]}
     read -r px py < <(window_probe control "The Swaplin" 2100 | sed -n 's/^screen //p')
     read -r pw ph < <(window_probe control "The Swaplin" 2100 | sed -n 's/^size //p')
-    xdotool mousemove 0 1199
+    xdotool mousemove 0 1535
     sleep 0.5
     import -window root "$work/shot.png"
     found=$(convert "$work/shot.png" -crop "${pw:-1}x${ph:-1}+${px:-0}+${py:-0}" +repage ppm:- |
