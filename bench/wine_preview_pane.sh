@@ -110,14 +110,17 @@ run_once() {
         { sleep 2; wine "$probe" answers "The Swaplin" 60 2>/dev/null | tr -d '\r' | grep -qx 'ready 1'; } ||
         { echo "wine_preview_pane: the window did not get ready" >&2; exit 1; }
     id=$(xdotool search --onlyvisible --name '^The Swaplin$' | head -1)
+    # The pointer out of the way: an open list follows it.
+    xdotool mousemove 0 0
     xdotool windowfocus "$id" 2>/dev/null || true
     sleep 0.5
     xdotool key --window "$id" alt+i
     sleep 1  # the first pack's picture: outside the timing
     xdotool key --window "$id" alt+Down
     sleep 0.5
-    wine "$stopwatch" "The Swaplin" 2007 $((packs - 1)) "$keys_period" 2>>"$work/stderr" | tr -d '\r' \
+    wine "$stopwatch" "The Swaplin" 2007 $((packs - 1)) "$keys_period" 2>"$work/stopwatch.err" | tr -d '\r' \
         >"$work/keys-$keys_period" || { echo "wine_preview_pane: the stopwatch failed" >&2; exit 1; }
+    grep '^list ' "$work/stopwatch.err" | tr -d '\r' >&2 || true
     xdotool key --window "$id" Escape
     wine "$probe" close "The Swaplin" 0 >/dev/null 2>&1 || true
     wait "$pid" 2>/dev/null || true

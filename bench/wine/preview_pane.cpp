@@ -166,6 +166,8 @@ int wmain(int argc, wchar_t** argv) {
     const int period = _wtoi(argv[4]);
     if (from < 0 || steps < 1 || period < 0) return 1;
     if (from + steps >= static_cast<int>(items.size())) steps = static_cast<int>(items.size()) - 1 - from;
+    std::fprintf(stderr, "list of %d entries, from entry %d, %d keys each way\n", static_cast<int>(items.size()), from,
+                 steps);
     const int bottom = pass(pane, items, from, 1, steps, period);
     pass(pane, items, bottom, -1, steps, period);
     return 0;
