@@ -48,12 +48,12 @@ pane_says() {
     return 1
 }
 
-# The described controls: every control of the dialog template.
-described=$(sed -n 's/^ *CONTROL "[^"]*", \([0-9]*\),.*/\1/p' "$e2e_here/../../res/dialog.rc" | tr '\n' ' ')
+# The template's controls: every control of dialog template 1000.
+template_controls=$(sed -n 's/^ *CONTROL "[^"]*", \([0-9]*\),.*/\1/p' "$e2e_here/../../res/dialog.rc" | tr '\n' ' ')
 frames="3004 3005 3007 3008 3006"
 
 # Starts the window on the installation and waits until its lists are filled;
-# sets pid and the geometry of the described controls and the pane.
+# sets pid and the geometry of the template's controls and the pane.
 open_window() {
     run_swaplin "$inst" >"$work/run.out" 2>>"$work/run.err" &
     pid=$!
@@ -61,17 +61,17 @@ open_window() {
     window_probe answers "The Swaplin" 60 | grep -qx 'ready 1' || return 1
     unset client_w
     # shellcheck disable=SC2086
-    read_geometry $described 2100
+    read_geometry $template_controls 2100
 }
 close_window() {
     window_probe close "The Swaplin" 0
     wait_for_exit "$pid" 30 || kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
 }
-# Every described control's rectangle relative to the client area, one a line.
+# Every template control's rectangle relative to the client area, one a line.
 relative_rects() {
     local id name x y w h
-    for id in $described; do
+    for id in $template_controls; do
         name="rect_$id"
         read -r x y w h _ <<<"${!name}"
         echo "$id $((x - client_x)) $((y - client_y)) $w $h"
@@ -111,23 +111,23 @@ shows_quadrants() {
     check "$what: no larger than its size times the display's scale" at_most "$drawn_w" $((w * dpi / 96))
 }
 
-# The size of the window's client area without the pane, as the window is
-# described, measured at each resolution on the window before the pane.
-declare -A described_size=([96]="376 419" [192]="699 774")
+# The size of the window's client area without the pane (template 1000 at
+# each resolution), measured on the window before the pane existed.
+declare -A template_size=([96]="376 419" [192]="699 774")
 declare -A small_drawn
 
 for dpi in 96 192; do
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
     wineserver -w
 
-    # ---- previews=0: the described window, without the pane ----
+    # ---- previews=0: the window of the template alone, without the pane ----
     printf '[Swaplin]\r\npreviews=0\r\n' >"$inst/swaplin.ini"
     if ! open_window; then
         check "$dpi DPI, previews=0: the window shows and its geometry can be read" false
         wineserver -k
         continue
     fi
-    check "$dpi DPI, previews=0: the window has its described size" is "$client_w $client_h" "${described_size[$dpi]}"
+    check "$dpi DPI, previews=0: the window has its size without the pane" is "$client_w $client_h" "${template_size[$dpi]}"
     check "$dpi DPI, previews=0: there is no pane" \
         bash -c "! timeout 30 wine '$WINDOW_PROBE' control 'The Swaplin' 2100 >/dev/null 2>&1"
     relative_rects >"$work/rects-without"
@@ -142,7 +142,7 @@ for dpi in 96 192; do
         continue
     fi
     relative_rects >"$work/rects-with"
-    check "$dpi DPI: every described control keeps its rectangle" \
+    check "$dpi DPI: every control of the template keeps its rectangle" \
         bash -c "diff '$work/rects-without' '$work/rects-with' >&2"
     check "$dpi DPI: the window is wider by the pane, no taller" \
         test "$client_w" -gt "$width_without" -a "$client_h" -eq "$height_without"
