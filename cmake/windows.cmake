@@ -109,8 +109,9 @@ target_link_options(swaplin_newer PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
 set_target_properties(swaplin_newer PROPERTIES OUTPUT_NAME swaplin RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/newer)
 
 # The Wine bench's yardsticks (bench/wine_bench.sh), not part of the product:
-# a windowed no-op and the floor of a silent switch's work; and the stopwatch
-# of the window-open bench (bench/wine_window_open.sh).
+# a windowed no-op and the floor of a silent switch's work; and the stopwatches
+# of the window-open bench (bench/wine_window_open.sh) and of the preview
+# pane's (bench/wine_preview_pane.sh).
 foreach(yardstick noop_window wine_floor)
     add_executable(bench_${yardstick} WIN32 bench/wine/${yardstick}.cpp)
     target_link_options(bench_${yardstick} PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
@@ -118,3 +119,5 @@ endforeach()
 add_executable(bench_window_open bench/wine/window_open.cpp)
 target_include_directories(bench_window_open PRIVATE tests)
 target_link_options(bench_window_open PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
+add_executable(bench_preview_pane bench/wine/preview_pane.cpp)
+target_link_options(bench_preview_pane PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})

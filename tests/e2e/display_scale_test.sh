@@ -11,13 +11,12 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/status_window.sh"
 cp -a "$WINEPREFIX" "$work/prefix"
 export WINEPREFIX="$work/prefix"
-start_display
+start_display 2048x1536  # the whole window at 192 DPI, preview pane and all
 
 res="$e2e_here/../../res"
 inst="$work/inst"
 make_standard_installation "$inst"
-# The window without the preview pane, as the README's picture shows it.
-printf '[Swaplin]\r\npreviews=0\r\n' >"$inst/swaplin.ini"
+lay_out_status_preview "$inst"  # as scripts/screenshot does for the README's picture
 
 # How many pixels of the screenshot's rectangle X Y W H are white.
 white_count() {
@@ -37,13 +36,14 @@ while read -r dpi band at size artwork; do
         wineserver -k
         continue
     fi
+    check "$dpi DPI: the preview pane draws its picture" wait_for_status_preview
     sleep 1  # let it paint
     if ! read_geometry 1200 1201 2007; then
         check "the window's geometry can be read at $dpi DPI" false
         wineserver -k
         continue
     fi
-    xdotool mousemove 0 767  # no hover, no tip
+    xdotool mousemove 0 1535  # no hover, no tip
     sleep 0.5
     import -window root "$work/shot.png"
     read -r _ sub_y _ sub_h _ <<<"$rect_1201"

@@ -23,12 +23,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts a private X server so that windows can exist.
+# Starts a private X server so that windows can exist; its screen is $1
+# (default 1024x768) pixels.
 start_display() {
-    local n
+    local n size=${1:-1024x768}
     for n in $(seq 90 140); do
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
         xvfb_pid=$!
         export DISPLAY=":$n"
         for _ in $(seq 50); do

@@ -28,3 +28,21 @@ read_geometry() {
     done < <(probe geometry "$@")
     [ -n "${client_w:-}" ]
 }
+
+# Gives the installation at $1 a preview picture for the pack the pane shows
+# when the window opens (the Emoticons row's Yellow Faces): six faces, drawn
+# by a script in whole pixels so that the picture is the same everywhere.
+lay_out_status_preview() {
+    python3 "$(dirname "${BASH_SOURCE[0]}")/preview_pictures.py" smileys "$1/stixe/plugins/Yellow/preview.bmp" 192 128
+}
+
+# Waits (at most 10 s) until the preview pane has drawn its picture.
+wait_for_status_preview() {
+    local deadline=$((SECONDS + 10))
+    while ((SECONDS < deadline)); do
+        timeout 30 wine "$WINDOW_PROBE" control "The Swaplin" 2100 2>/dev/null | tr -d '\r' |
+            grep -q '^text .*\\nPicture ' && return 0
+        sleep 0.2
+    done
+    return 1
+}

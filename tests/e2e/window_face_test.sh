@@ -12,7 +12,7 @@ cp "$inst/stixe/trillian.dtd" "$work/original.dtd"
 
 check "the window shows" open_status_window "$inst"
 sleep 1  # let it paint
-check "its geometry can be read" read_geometry 3004 3005 3006 3007 3008 3009 2000 1200
+check "its geometry can be read" read_geometry 3004 3005 3006 3007 3008 3009 2000 1200 2005
 xdotool mousemove 0 767  # away from the window: no hover, no tip
 sleep 0.5
 import -window root "$work/shot.png"
@@ -85,7 +85,9 @@ pointer_over() {  # x y: moves there and prints the pointer's name once it settl
 }
 read -r tx ty tw th _ <<<"$rect_1200"
 check "the pointer is a hand over the title" is "$(pointer_over $((tx + tw / 2)) $((ty + th / 2)))" hand2
-check "and an arrow again over a list" is "$(pointer_over $((client_x + client_w / 2)) $((ty + th + 90)))" left_ptr
+# The Sounds list's middle (the window's middle is the preview pane's edge).
+read -r sx sy sw sh _ <<<"$rect_2005"
+check "and an arrow again over a list" is "$(pointer_over $((sx + sw / 2)) $((sy + sh / 2)))" left_ptr
 
 # Tooltips: the pointer leaves the control and comes back until the tip
 # shows (a tip may take seconds to appear under Wine).

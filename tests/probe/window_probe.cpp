@@ -23,6 +23,10 @@
 //                                   "reading MS" (the same of the probes sent and
 //                                   answered while the lists were disabled, being
 //                                   read), "sent N" and "ready 0|1"
+//   window_probe responsive TITLE MS  sends the window WM_NULL every 20 ms for MS
+//                                   milliseconds (or until it is gone); prints
+//                                   "longest MS" (the longest wait for an answer),
+//                                   "sent N" and "alive 0|1"
 //
 // A message box's text is its control 65535. Exit code 0 when found, 2 when
 // no window has the title, 3 when it has no such control, 1 for bad usage.
@@ -126,11 +130,30 @@ int watchAnswers(HWND window, int seconds) {
     return 0;
 }
 
+int watchResponse(HWND window, int milliseconds) {
+    const ULONGLONG until = ::GetTickCount64() + static_cast<ULONGLONG>(milliseconds > 0 ? milliseconds : 0);
+    ULONGLONG longest = 0;
+    int sent = 0;
+    bool alive = true;
+    while (::GetTickCount64() < until) {
+        const ULONGLONG start = ::GetTickCount64();
+        DWORD_PTR result = 0;
+        alive = ::IsWindow(window) && ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
+        const ULONGLONG waited = ::GetTickCount64() - start;
+        if (waited > longest) longest = waited;
+        if (!alive) break;
+        ++sent;
+        ::Sleep(20);
+    }
+    std::printf("longest %llu\nsent %d\nalive %d\n", longest, sent, alive ? 1 : 0);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: window_probe control|controls|combo|select|close|answers TITLE ID [ID...|N]\n");
+        std::fprintf(stderr, "usage: window_probe control|controls|combo|select|close|answers|responsive TITLE ID [ID...|N]\n");
         return 1;
     }
     const std::wstring command = argv[1];
@@ -138,6 +161,7 @@ int wmain(int argc, wchar_t** argv) {
     if (!window) return 2;
     if (command == L"controls") return printControls(window, argc - 3, argv + 3);
     if (command == L"answers") return watchAnswers(window, _wtoi(argv[3]));
+    if (command == L"responsive") return watchResponse(window, _wtoi(argv[3]));
     if (command == L"close") return ::PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 3;
     const int id = _wtoi(argv[3]);
     HWND control = id == 0 ? window : ::GetDlgItem(window, id);
