@@ -20,6 +20,13 @@ PixelRect toPixels(const DialogRect& rect, DialogBase base) {
     return {left, top, left + scaled(rect.width, base.x, 4), top + scaled(rect.height, base.y, 8)};
 }
 
+PixelRect panePixels(DialogBase base) {
+    PixelRect pane = toPixels(kPreviewPaneRect, base);
+    pane.top = toPixels(kEmoticonsFrameRect, base).top;
+    pane.bottom = toPixels(kSkinFrameRect, base).bottom;
+    return pane;
+}
+
 PixelRect windowClientPixels(bool previews, DialogBase base) {
     return toPixels({0, 0, windowWidthDialogUnits(previews), kWindowHeightDialogUnits}, base);
 }

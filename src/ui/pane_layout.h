@@ -26,6 +26,10 @@ constexpr int kWindowHeightDialogUnits = 258;
 // Skin frame's bottom (231). 140 units are about 210 pixels at 96 DPI with
 // the usual 6-pixel base width.
 constexpr DialogRect kPreviewPaneRect{210, 50, 140, 181};
+// The frames the pane runs beside: its top is the first's, its bottom the
+// last's, in pixels as well as in dialog units.
+constexpr DialogRect kEmoticonsFrameRect{10, 50, 195, 30};
+constexpr DialogRect kSkinFrameRect{10, 182, 195, 49};
 // The margin right of the pane, as wide as the frames keep on their left.
 constexpr int kPreviewPaneMargin = 10;
 
@@ -56,6 +60,11 @@ struct PixelRect {
 // width * base.x / 4, y and height * base.y / 8, rounded to the nearest
 // pixel), so that the pane's edges fall where the frames' edges fall.
 PixelRect toPixels(const DialogRect& rect, DialogBase base);
+
+// The pane in pixels: across as kPreviewPaneRect maps, and from the
+// Emoticons frame's top to the Skin frame's bottom as they are placed (a
+// height mapped on its own could miss the frame's bottom by a pixel).
+PixelRect panePixels(DialogBase base);
 
 // The window's client area in pixels, with or without the pane.
 PixelRect windowClientPixels(bool previews, DialogBase base);

@@ -433,10 +433,21 @@ void PreviewPane::create(HWND dialog, std::function<ClientView()> clientView) {
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     // Origin and size mapped each on their own, as the dialog manager maps
-    // the frames', so that the pane is level with them to the pixel: the
-    // rectangle holds the origin, then the width and height.
+    // the controls': the rectangle holds the origin, then the width and
+    // height.
     RECT place{kPreviewPaneRect.x, kPreviewPaneRect.y, kPreviewPaneRect.width, kPreviewPaneRect.height};
     ::MapDialogRect(dialog, &place);
+    // From the Emoticons frame's top to the Skin frame's bottom, as placed.
+    RECT first{};
+    RECT last{};
+    HWND emoticons = ::GetDlgItem(dialog, frameId(PackKind::Emoticons));
+    HWND skin = ::GetDlgItem(dialog, frameId(PackKind::Skin));
+    if (emoticons && skin && ::GetWindowRect(emoticons, &first) && ::GetWindowRect(skin, &last)) {
+        ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&first), 2);
+        ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&last), 2);
+        place.top = first.top;
+        place.bottom = last.bottom - first.top;
+    }
     state.pane = ::CreateWindowExW(WS_EX_STATICEDGE, kPaneClass, L"", WS_CHILD | WS_VISIBLE, place.left, place.top,
                                    place.right, place.bottom, dialog,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(control::kPreviewPane)), instance,

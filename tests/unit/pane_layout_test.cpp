@@ -69,6 +69,8 @@ TEST(PaneLayout, TheTemplateIsTheWindowWithoutThePane) {
     ASSERT_NE(controlRect(dialog, 3006), nullptr);
     EXPECT_EQ(kPreviewPaneRect.y, controlRect(dialog, 3004)->y);
     EXPECT_EQ(kPreviewPaneRect.bottom(), controlRect(dialog, 3006)->bottom());
+    EXPECT_EQ(kEmoticonsFrameRect, *controlRect(dialog, 3004));
+    EXPECT_EQ(kSkinFrameRect, *controlRect(dialog, 3006));
 }
 
 TEST(PaneLayout, ThePaneLiesRightOfEveryControlInTheWiderWindow) {
@@ -77,7 +79,7 @@ TEST(PaneLayout, ThePaneLiesRightOfEveryControlInTheWiderWindow) {
         const std::string what = std::to_string(display.dpi) + " DPI";
         const PixelRect described = windowClientPixels(false, display.base);
         const PixelRect wide = windowClientPixels(true, display.base);
-        const PixelRect pane = toPixels(kPreviewPaneRect, display.base);
+        const PixelRect pane = panePixels(display.base);
         // Off: the template's size, mapped as the window system maps it.
         EXPECT_EQ(described, (PixelRect{0, 0, (dialog.width * display.base.x + 2) / 4,
                                         (dialog.height * display.base.y + 4) / 8}))
