@@ -31,7 +31,8 @@ runs_here() {
 
 # Waits (at most $1 seconds) until no program of this test runs any more.
 # With a title $2, a box of that title that shows up meanwhile is answered
-# and counts as a failure.
+# and counts as a failure. With a process ID $3 (a run started in the
+# background), also until that process has ended.
 settle() {
     local deadline=$((SECONDS + $1))
     while ((SECONDS < deadline)); do
@@ -39,7 +40,9 @@ settle() {
             answer_box "$2" || true
             return 1
         fi
-        runs_here || return 0
+        # A run started in the background ($3) may not show in the process
+        # list yet, until its shell has started Wine: it is waited for too.
+        runs_here || { [ -n "${3:-}" ] && kill -0 "$3" 2>/dev/null; } || return 0
         sleep 0.2
     done
     return 1
@@ -104,7 +107,7 @@ bare="$work/bare"
 make_standard_installation "$bare"
 (cd "$elsewhere" && WINEPATH=$(winpath "$(dirname "$SWAPLIN_EXE")") \
     wine cmd /c swaplin /silent /trillian "$(winpath "$bare")" /skin Bluebird) &
-check "a bare name from elsewhere is not refused as an old version" settle 60 "Swaplin: Old version"
+check "a bare name from elsewhere is not refused as an old version" settle 60 "Swaplin: Old version" $!
 check "the copy is the running program" same_file "$bare/addons/Swaplin/swaplin.exe" "$SWAPLIN_EXE"
 check "and the skin is applied" skin_of_alice "$bare" Bluebird
 
