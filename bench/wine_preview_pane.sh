@@ -31,42 +31,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 packs=${1:-100}
 period=${BENCH_PERIOD:-33}
 
-windows_build=$root/build/windows
-swaplin=$windows_build/swaplin.exe
+source "$root/bench/wine/common.sh"
 stopwatch=$windows_build/bench_preview_pane.exe
 probe=$windows_build/window_probe.exe
-make_installation=$root/build/native/make_installation
-for file in "$swaplin" "$stopwatch" "$probe" "$make_installation"; do
-    [ -x "$file" ] || { echo "wine_preview_pane: $file is missing; build the windows preset and make_installation" >&2; exit 2; }
-done
-
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
-
-export WINEPREFIX=${SWAPLIN_BENCH_PREFIX:-$root/build/wineprefix-bench}
-export SWAPLIN_WINEPREFIX=$WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-"$root/tests/wine/ensure-prefix"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/swaplin-preview-pane-XXXXXX")
-xvfb_pid=""
-cleanup() {
-    wineserver -k 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-if [ -n "${BENCH_DISPLAY:-}" ]; then
-    export DISPLAY=$BENCH_DISPLAY
-else
-    for n in $(seq 200 260); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-        break
-    done
-fi
+bench_require wine_preview_pane "$swaplin" "$noop" "$stopwatch" "$probe" "$make_installation"
+bench_start_wine swaplin-preview-pane
 
 # The installation: PACKS Icons packs named Pack000 on (so that the sorted
 # list keeps their order), the DTD on the first, one profile.
@@ -91,7 +60,6 @@ BENCH_HOME="${windows//\\/\\\\}" awk -v packs="$packs" 'BEGIN {
 }' | "$make_installation" "$inst" "$windows"
 python3 "$root/tests/e2e/preview_pictures.py" shades 256 256 "$inst"/stixe/icons/Pack*
 
-wineserver -p
 median_p90_max() {  # microseconds, one a line -> "median p90 max" in ms
     sort -n | awk '{ v[NR] = $1 } END {
         if (NR == 0) { print "- - -"; exit }

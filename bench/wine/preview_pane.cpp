@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "probe/find_window.h"
+
 namespace {
 
 constexpr int kPane = 2100;
@@ -38,24 +40,6 @@ long long now() {
     LARGE_INTEGER counter;
     ::QueryPerformanceCounter(&counter);
     return counter.QuadPart * 1000000 / frequency.QuadPart;
-}
-
-std::wstring windowText(HWND window) {
-    wchar_t text[1024] = {};
-    ::GetWindowTextW(window, text, 1024);
-    return text;
-}
-
-struct Search {
-    std::wstring title;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK matchTitle(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<Search*>(data);
-    if (windowText(window) != search->title) return TRUE;
-    search->found = window;
-    return FALSE;
 }
 
 std::vector<std::wstring> listItems(HWND list) {
@@ -74,7 +58,7 @@ std::vector<std::wstring> listItems(HWND list) {
 // The entry whose picture the pane has drawn, or -1: its text is the row's
 // name, the pack's name and "Picture W x H", one a line.
 int drawnEntry(HWND pane, const std::vector<std::wstring>& items) {
-    std::wstring text = windowText(pane);
+    std::wstring text = probe::windowText(pane);
     std::vector<std::wstring> lines;
     std::size_t start = 0;
     for (std::size_t at = 0; at <= text.size(); ++at) {
@@ -154,11 +138,10 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
     ::QueryPerformanceFrequency(&frequency);
-    Search search{argv[1]};
-    ::EnumWindows(matchTitle, reinterpret_cast<LPARAM>(&search));
-    if (!search.found) return 2;
-    HWND list = ::GetDlgItem(search.found, _wtoi(argv[2]));
-    HWND pane = ::GetDlgItem(search.found, kPane);
+    HWND window = probe::topLevelWindow(argv[1]);
+    if (!window) return 2;
+    HWND list = ::GetDlgItem(window, _wtoi(argv[2]));
+    HWND pane = ::GetDlgItem(window, kPane);
     if (!list || !pane) return 2;
     const std::vector<std::wstring> items = listItems(list);
     const int from = static_cast<int>(::SendMessageW(list, CB_GETCURSEL, 0, 0));
