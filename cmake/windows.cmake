@@ -14,10 +14,11 @@ add_library(swaplin_win32 STATIC src/platform/win32/win32_platform.cpp)
 # the component itself is loaded by COM with the first preview picture.
 target_link_libraries(swaplin_win32 PUBLIC swaplin_core version shell32 ole32 user32 gdi32 comctl32 winmm uuid)
 
-# The Windows shell of the program: its entry, the dialog, its face and tips.
+# The Windows shell of the program: its entry, the dialog, its face and tips,
+# the preview pane, and the worker threads.
 set(SWAPLIN_WINDOW_SOURCES src/win32/main.cpp src/win32/main_dialog.cpp src/win32/window_face.cpp
-    src/win32/tooltips.cpp src/win32/preview_pane.cpp)
-add_executable(swaplin WIN32 ${SWAPLIN_WINDOW_SOURCES} res/swaplin.rc)
+    src/win32/tooltips.cpp src/win32/preview_pane.cpp src/win32/picture_decoder.cpp src/win32/worker.cpp)
+add_executable(swaplin WIN32 ${SWAPLIN_WINDOW_SOURCES} src/win32/reading_pace.cpp res/swaplin.rc)
 # windres reads these through the script; a change to them rebuilds it.
 set_source_files_properties(res/swaplin.rc PROPERTIES OBJECT_DEPENDS
     "${CMAKE_SOURCE_DIR}/res/banner.bmp;${CMAKE_SOURCE_DIR}/res/banner80.bmp;${CMAKE_SOURCE_DIR}/res/banner96.bmp;${CMAKE_SOURCE_DIR}/res/banner128.bmp;${CMAKE_SOURCE_DIR}/res/swaplin.ico;${CMAKE_SOURCE_DIR}/res/swaplin.manifest")
@@ -91,6 +92,7 @@ set(SWAPLIN_E2E_ENVIRONMENT
     "TOOL_STANDIN=$<TARGET_FILE:tool_standin>"
     "WINDOW_PROBE=$<TARGET_FILE:window_probe>"
     "FILE_HOLDER=$<TARGET_FILE:file_holder>"
+    "SWAPLIN_PACED_EXE=$<TARGET_FILE:swaplin_paced>"
     "MAKE_INSTALLATION=${CMAKE_SOURCE_DIR}/build/native/make_installation")
 file(GLOB SWAPLIN_E2E_TESTS CONFIGURE_DEPENDS tests/e2e/*_test.sh)
 foreach(script ${SWAPLIN_E2E_TESTS})
@@ -101,12 +103,27 @@ endforeach()
 
 # A newer swaplin.exe for the hand-over test: the same program with the
 # version resource 3.2.0.0, which writes down its command line when started.
-add_executable(swaplin_newer WIN32 ${SWAPLIN_WINDOW_SOURCES} tests/newer/newer_swaplin.rc
-    tests/newer/record_start.cpp)
+add_executable(swaplin_newer WIN32 ${SWAPLIN_WINDOW_SOURCES} src/win32/reading_pace.cpp
+    tests/newer/newer_swaplin.rc tests/newer/record_start.cpp)
 target_include_directories(swaplin_newer PRIVATE res)
 target_link_libraries(swaplin_newer PRIVATE swaplin_win32)
 target_link_options(swaplin_newer PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
 set_target_properties(swaplin_newer PROPERTIES OUTPUT_NAME swaplin RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/newer)
+
+# The program with a paced reading, for the tests that watch the window
+# while it reads: it waits SWAPLIN_TEST_PACK_PAUSE_MS before each pack.
+add_executable(swaplin_paced WIN32 ${SWAPLIN_WINDOW_SOURCES} tests/paced/reading_pace.cpp res/swaplin.rc)
+target_link_libraries(swaplin_paced PRIVATE swaplin_win32)
+target_link_options(swaplin_paced PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
+set_target_properties(swaplin_paced PROPERTIES OUTPUT_NAME swaplin RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/paced)
+
+# The Windows shell's own parts that need no window of the program's (the
+# worker threads), tested under Wine.
+add_executable(win32_unit_tests tests/win32/worker_test.cpp src/win32/worker.cpp)
+target_include_directories(win32_unit_tests PRIVATE tests)
+target_link_libraries(win32_unit_tests PRIVATE swaplin_win32 gtest gtest_main)
+target_link_options(win32_unit_tests PRIVATE ${SWAPLIN_STATIC_RUNTIME})
+add_test(NAME win32-unit COMMAND win32_unit_tests)
 
 # The Wine bench's yardsticks (bench/wine_bench.sh), not part of the product:
 # a windowed no-op and the floor of a silent switch's work; and the stopwatches

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "scratch.h"
-#include "ui/picture_size.h"
+#include "preview/picture_size.h"
 
 namespace {
 

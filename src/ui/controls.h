@@ -2,6 +2,8 @@
 // names for its controls, and each row's list, frame and buttons.
 #pragma once
 
+#include <optional>
+
 #include "app/app_state.h"
 
 namespace swaplin {
@@ -18,18 +20,61 @@ constexpr int kNarrowSize = 2012;
 constexpr int kPreviewPane = 2100;
 }  // namespace control
 
-// A row's list is 2004 to 2009, its frame the list + 1000, its Configure
-// button the list + 500.
-constexpr int listId(PackKind kind) {
-    constexpr int kLists[] = {2004, 2005, 2006, 2007, 2008, 2009};
-    return kLists[rowIndex(kind)];
+// A row's controls in the template. The Profile row's caption is a static
+// text where the pack rows have a frame, and it has no buttons (0).
+struct RowControls {
+    PackKind kind;
+    int list;
+    int frame;
+    int configure;
+    int preview;  // the ">" button
+};
+
+constexpr RowControls kRowControls[] = {
+    {PackKind::Emoticons, 2004, 3004, 2504, 2013},
+    {PackKind::Sounds, 2005, 3005, 2505, 2014},
+    {PackKind::Skin, 2006, 3006, 2506, 2017},
+    {PackKind::Icons, 2007, 3007, 2507, 2015},
+    {PackKind::Interface, 2008, 3008, 2508, 2016},
+    {PackKind::Profile, 2009, 3009, 0, 0},
+};
+
+constexpr const RowControls& controlsOf(PackKind kind) {
+    for (const RowControls& row : kRowControls)
+        if (row.kind == kind) return row;
+    return kRowControls[0];  // every row is in the table
 }
-constexpr int frameId(PackKind kind) { return listId(kind) + 1000; }
-constexpr int configureId(PackKind kind) { return listId(kind) + 500; }
-// A row's preview button; the Profile row has none (0).
-constexpr int previewId(PackKind kind) {
-    constexpr int kPreviews[] = {2013, 2014, 2017, 2015, 2016, 0};
-    return kPreviews[rowIndex(kind)];
+constexpr int listId(PackKind kind) { return controlsOf(kind).list; }
+constexpr int frameId(PackKind kind) { return controlsOf(kind).frame; }
+constexpr int configureId(PackKind kind) { return controlsOf(kind).configure; }
+constexpr int previewId(PackKind kind) { return controlsOf(kind).preview; }
+
+// Which of its row's controls a control is.
+enum class RowPart { List, Frame, Configure, Preview };
+
+struct RowControl {
+    PackKind kind;
+    RowPart part;
+};
+
+// The row control `id` belongs to, and which part of the row it is; nothing
+// for the window's other controls.
+constexpr std::optional<RowControl> rowControl(int id) {
+    if (id == 0) return std::nullopt;
+    for (const RowControls& row : kRowControls) {
+        if (id == row.list) return RowControl{row.kind, RowPart::List};
+        if (id == row.frame) return RowControl{row.kind, RowPart::Frame};
+        if (id == row.configure) return RowControl{row.kind, RowPart::Configure};
+        if (id == row.preview) return RowControl{row.kind, RowPart::Preview};
+    }
+    return std::nullopt;
+}
+
+// The row whose control `id` is the `part`.
+constexpr std::optional<PackKind> rowOf(int id, RowPart part) {
+    const auto control = rowControl(id);
+    if (control && control->part == part) return control->kind;
+    return std::nullopt;
 }
 
 }  // namespace swaplin

@@ -1,5 +1,7 @@
 #include "ui/main_controller.h"
 
+#include <algorithm>
+
 #include "app/text.h"
 #include "apply/apply_selection.h"
 #include "apply/dtd_rewriter.h"
@@ -9,27 +11,19 @@
 #include "catalogue/pack_scan.h"
 #include "client/addon_copy.h"
 #include "client/locator.h"
+#include "preview/pane_content.h"
 #include "ui/elevated_run.h"
 #include "ui/pane_layout.h"
-#include "ui/previews.h"
+#include "ui/row_buttons.h"
 #include "ui/selection_details.h"
 #include "ui/tooltips.h"
 
 namespace swaplin {
 namespace {
 
-std::optional<PackKind> rowOfList(int id) {
-    for (PackKind kind : kAllPackKinds)
-        if (listId(kind) == id) return kind;
-    return std::nullopt;
-}
-
-// The row whose preview or Configure button this is.
-std::optional<PackKind> rowOfButton(int id, int (*buttonOf)(PackKind)) {
-    for (PackKind kind : kAllPackKinds)
-        if (kind != PackKind::Profile && buttonOf(kind) == id) return kind;
-    return std::nullopt;
-}
+// The most entries put into the lists in one slice: small enough that the
+// window answers between slices, even with tens of thousands of packs.
+constexpr std::size_t kListSliceEntries = 2000;
 
 }  // namespace
 
@@ -90,16 +84,45 @@ InstallationReading MainController::read(Platform& system, const ClientView& cli
 }
 
 void MainController::finish(InstallationReading reading) {
-    if (closed_ || !reading_) return;
-    reading_ = false;
+    if (closed_ || !reading_ || filling_) return;
     catalogue_ = std::move(reading.catalogue);
     std::optional<InstalledPack> installed;
-    if (!installFromCommandLine(installed)) return close();
-    mirrorLists();
-    initialSelection(platform_, state_, catalogue_, reading.entities, reading.activeProfile, *this);
+    if (!installFromCommandLine(installed)) {
+        reading_ = false;
+        return close();
+    }
+    filling_ = ListFill{std::move(reading.activeProfile), std::move(reading.entities), std::move(installed)};
+    fillLists();
+}
+
+void MainController::fillLists() {
+    while (filling_ && !closed_) {
+        std::size_t budget = kListSliceEntries;
+        while (filling_->row < kAllPackKinds.size() && budget > 0) {
+            const PackKind kind = kAllPackKinds[filling_->row];
+            const std::vector<PackEntry>& entries = catalogue_.list(kind).entries();
+            const std::size_t count = std::min(budget, entries.size() - filling_->from);
+            // An empty list is filled too: it is emptied.
+            view_.putListEntries(kind, entries, filling_->from, count);
+            budget -= count;
+            filling_->from += count;
+            if (filling_->from < entries.size()) break;
+            ++filling_->row;
+            filling_->from = 0;
+        }
+        if (filling_->row == kAllPackKinds.size()) return afterLists();
+        if (view_.fillListsLater()) return;
+    }
+}
+
+void MainController::afterLists() {
+    ListFill filled = std::move(*filling_);
+    filling_.reset();
+    reading_ = false;
+    initialSelection(platform_, state_, catalogue_, filled.entities, filled.activeProfile, *this);
     // The Profile row gets no selection-change command; the window shows its choice all the same.
     view_.setListSelection(PackKind::Profile, catalogue_.list(PackKind::Profile).selectedIndex());
-    if (installed) selectInstalled(*installed);
+    if (filled.installed) selectInstalled(*filled.installed);
     fillCallerMessage();
     view_.createTooltips();
     // The pane starts on the Emoticons row, the first of the rows.
@@ -128,12 +151,9 @@ void MainController::setUpWindow() {
     view_.appendSystemMenuItem(kRestoreMenuItem, kRestoreMenuText);
 }
 
-void MainController::mirrorLists() {
-    for (PackKind kind : kAllPackKinds) mirrorList(kind);
-}
-
 void MainController::mirrorList(PackKind kind) {
-    view_.setListEntries(kind, catalogue_.list(kind).entries());
+    const std::vector<PackEntry>& entries = catalogue_.list(kind).entries();
+    view_.putListEntries(kind, entries, 0, entries.size());
 }
 
 void MainController::fillCallerMessage() {
@@ -160,7 +180,7 @@ void MainController::command(int id, int code) {
     // pressed meanwhile applies once they are.
     if (reading_ && id == control::kOk) okPending_ = true;
     if (reading_ && id != control::kCancel && id != control::kTitle) return;
-    if (auto kind = rowOfList(id)) {
+    if (auto kind = rowOf(id, RowPart::List)) {
         if (code != kSelectionChange) return;
         view_.setListSelection(*kind, catalogue_.list(*kind).selectedIndex());
         selectionDetails(*kind);
@@ -168,10 +188,10 @@ void MainController::command(int id, int code) {
         return updatePane();
     }
     // The Skin row's two buttons both start its tool.
-    if (auto kind = rowOfButton(id, previewId))
+    if (auto kind = rowOf(id, RowPart::Preview))
         return *kind == PackKind::Skin ? startSkinTool(platform_, state_, catalogue_)
                                        : previewPack(platform_, catalogue_, *kind);
-    if (auto kind = rowOfButton(id, configureId))
+    if (auto kind = rowOf(id, RowPart::Configure))
         return *kind == PackKind::Skin ? startSkinTool(platform_, state_, catalogue_)
                                        : configurePack(platform_, state_, catalogue_, *kind);
     switch (id) {
@@ -183,15 +203,28 @@ void MainController::command(int id, int code) {
 }
 
 void MainController::listFocused(int id) {
-    const auto kind = rowOfList(id);
+    const auto kind = rowOf(id, RowPart::List);
     if (closed_ || reading_ || !kind || *kind == PackKind::Profile) return;
     follow_.focusTaken(*kind, catalogue_.list(*kind).selectedIndex());
     updatePane();
 }
 
-void MainController::dropDownCancelled(int id, int shownEntry) {
-    const auto kind = rowOfList(id);
+void MainController::dropDownOpened(int id) {
+    const auto kind = rowOf(id, RowPart::List);
     if (closed_ || reading_ || !kind) return;
+    // The list shows the model's selection: the window mirrors every change.
+    dropDown_ = OpenDropDown{*kind, catalogue_.list(*kind).selectedIndex()};
+}
+
+void MainController::dropDownClosed(int id) {
+    if (dropDown_ && rowOf(id, RowPart::List) == dropDown_->kind) dropDown_.reset();
+}
+
+void MainController::dropDownCancelled(int id) {
+    const auto kind = rowOf(id, RowPart::List);
+    if (closed_ || reading_ || !kind || !dropDown_ || dropDown_->kind != *kind) return;
+    const int shownEntry = dropDown_->entry;
+    dropDown_.reset();
     if (shownEntry >= 0 && shownEntry != catalogue_.list(*kind).selectedIndex()) {
         userSelected(*kind, shownEntry);
         command(id, kSelectionChange);
@@ -203,7 +236,8 @@ void MainController::dropDownCancelled(int id, int shownEntry) {
 
 void MainController::updatePane() {
     if (!paneFollows_ || closed_ || !follow_.row()) return;
-    PaneContent content = paneContent(state_, catalogue_, *follow_.row());
+    // The pane describes the pack in the words of its list's tip.
+    PaneContent content = paneContent(catalogue_, *follow_.row(), tipText(listId(*follow_.row())));
     if (paneShown_ && *paneShown_ == content) return;
     paneShown_ = content;
     view_.showPreview(content);
@@ -296,6 +330,15 @@ void MainController::listInstalled(const InstalledPack& pack) {
             if (kind != PackKind::Profile) catalogue_.list(kind).removeEntriesAt(pack.path);
     }
     catalogue_.list(pack.kind).addEntry(pack.displayText, pack.path);
+    previewChanged(pack.path);
+}
+
+void MainController::previewChanged(const std::wstring& folder) {
+    if (!paneMade_) return;
+    view_.forgetPreview(folder);
+    // The same pack at the same place may now look otherwise: shown anew
+    // even where the pane's texts stay the same.
+    paneShown_.reset();
 }
 
 void MainController::selectInstalled(const InstalledPack& pack) {
@@ -316,15 +359,14 @@ void MainController::filesDropped(const std::vector<std::wstring>& files, const 
     std::optional<PackKind> row, framed;
     bool exact = false;
     for (int id : controlsUnderPoint) {
-        for (PackKind kind : kAllPackKinds) {
-            const bool own = id == listId(kind) || id == configureId(kind) || (previewId(kind) != 0 && id == previewId(kind)) ||
-                             (kind == PackKind::Profile && id == frameId(kind));
-            if (own && !exact) {
-                exact = true;
-                if (kind != PackKind::Profile) row = kind;
-            } else if (id == frameId(kind) && kind != PackKind::Profile && !framed) {
-                framed = kind;
-            }
+        const auto control = rowControl(id);
+        if (!control) continue;
+        const bool own = control->part != RowPart::Frame || control->kind == PackKind::Profile;
+        if (own && !exact) {
+            exact = true;
+            if (control->kind != PackKind::Profile) row = control->kind;
+        } else if (!own && !framed) {
+            framed = control->kind;
         }
     }
     if (!exact) row = framed;

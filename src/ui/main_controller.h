@@ -11,7 +11,7 @@
 #include "client/client_view_files.h"
 #include "install/pack_install.h"
 #include "platform/platform.h"
-#include "ui/preview_follow.h"
+#include "preview/preview_follow.h"
 #include "ui/view.h"
 
 namespace swaplin {
@@ -47,17 +47,22 @@ public:
     bool begin();
     // The reading: touches no window and no state of the controller, only
     // the files through `platform` (which may be another thread's) as the
-    // client sees them, with `state` a copy made after begin(). A reading whose progress stopped it
-    // is partial, and must not be finished.
+    // client sees them, with `state` a copy of the run's, made once
+    // beforeWindow() has decided the view. A reading that `progress`
+    // stopped is partial, and must not be finished.
     static InstallationReading read(Platform& platform, const ClientView& clientView, const AppState& state,
                                     ScanProgress* progress = nullptr);
     // The client's view of its files, decided by begin(): what read() reads through.
     const ClientView& clientView() const { return viewFiles_.view(); }
     // The rest on the window's thread: the install asked for at start, the
     // lists, the initial selection, the caller text, the tooltips, and in a
-    // silent run the switch. Ignored once the window has closed.
+    // silent run the switch. Ignored once the window has closed. The lists
+    // go into the window a slice at a time where the view fills them later
+    // (see fillLists()); the rest follows the last slice.
     void finish(InstallationReading reading);
-    // Between begin() and finish(): only Cancel, the close and the title reach the logic.
+    // The next slice of the lists, once the view has answered what waited.
+    void fillLists();
+    // From begin() until the lists are all in: only Cancel, the close and the title reach the logic.
     bool reading() const { return reading_; }
     // WM_COMMAND: the control identifier and the notification code.
     void command(int id, int code);
@@ -65,11 +70,16 @@ public:
     void userSelected(PackKind kind, int index);
     // CBN_SETFOCUS of list `id`: the preview pane follows that row.
     void listFocused(int id);
-    // CBN_SELENDCANCEL of list `id` (Escape in its open drop-down): the
-    // choice goes back to `shownEntry`, the entry the list showed when it
-    // opened, in the list (where it has not gone back by itself), the
-    // selection and the pane.
-    void dropDownCancelled(int id, int shownEntry);
+    // CBN_DROPDOWN of list `id`: the arrow keys may now change its selection
+    // entry by entry, and Escape puts back the one it shows now.
+    void dropDownOpened(int id);
+    // CBN_SELENDOK or CBN_CLOSEUP: the drop-down closed keeping its choice.
+    void dropDownClosed(int id);
+    // CBN_SELENDCANCEL of list `id`: a list says it each time it loses the
+    // focus, open or not; only one between its opening and its closing
+    // (Escape) puts the choice it opened with back, in the list (where it
+    // has not gone back by itself), the selection and the pane.
+    void dropDownCancelled(int id);
     // WM_CLOSE: releases the lists, destroys the window, ends the loop.
     void close();
     // WM_SYSCOMMAND with the command's identifier: true when it was the
@@ -101,8 +111,11 @@ private:
     void selectionChanged(PackKind kind) override;
 
     void setUpWindow();
-    void mirrorLists();
+    // Puts a row's whole list into the window.
     void mirrorList(PackKind kind);
+    // The steps after the lists are in: the initial selection, the caller
+    // text, the tooltips, the pane, and a switch asked for meanwhile.
+    void afterLists();
     void fillCallerMessage();
     void openWebPage();
     // A row's selection changed: its Configure button, list width and tip follow.
@@ -130,6 +143,8 @@ private:
     void listInstalled(const InstalledPack& pack);
     // Selects it as a requested pack; the row's details follow.
     void selectInstalled(const InstalledPack& pack);
+    // A pack was installed or replaced at `folder`: the pane shows it anew.
+    void previewChanged(const std::wstring& folder);
 
     // The files as the client sees them, once the run's view is decided;
     // every step of the dialog reaches the system through platform_.
@@ -143,7 +158,17 @@ private:
     bool closed_ = false;
     bool checked_ = false;  // beforeWindow() has run
     Status clientVersion_;  // as checked by beforeWindow(), reported by begin()
-    bool reading_ = false;  // begun, and the reading not yet finished
+    bool reading_ = false;  // begun, and the reading not yet finished (its lists not all in)
+    // From the reading's end until the lists are in: what the steps after
+    // them take, and where the next slice starts.
+    struct ListFill {
+        std::optional<std::wstring> activeProfile;
+        CurrentEntities entities;
+        std::optional<InstalledPack> installed;
+        std::size_t row = 0;
+        std::size_t from = 0;
+    };
+    std::optional<ListFill> filling_;
     bool callerFilled_ = false;
     bool okPending_ = false;  // OK pressed while reading
     bool handCursor_ = false;  // the title's class cursor is the hand
@@ -154,6 +179,12 @@ private:
     bool paneFollows_ = false;
     PreviewFollow follow_;
     std::optional<PaneContent> paneShown_;
+    // The list whose drop-down is open, and the entry it opened on.
+    struct OpenDropDown {
+        PackKind kind;
+        int entry;
+    };
+    std::optional<OpenDropDown> dropDown_;
 };
 
 }  // namespace swaplin

@@ -16,21 +16,21 @@ const wchar_t kConfigurePackTip[] =
     L"This 'pack has customizable settings.\nClick this button to configure it in The Tuneforge.";
 
 const FixedTip kFixedTips[] = {
-    {1200, L"Visit The Swaplin's webpage"},
-    {2000, L"Save settings and exit Swaplin"},
-    {2001, L"Exit Swaplin without saving settings"},
-    {2009,
+    {control::kTitle, L"Visit The Swaplin's webpage"},
+    {control::kOk, L"Save settings and exit Swaplin"},
+    {control::kCancel, L"Exit Swaplin without saving settings"},
+    {listId(PackKind::Profile),
      L"Trillian user profile\nSetting a skin will only affect this profile\nAll other settings affect all profiles"},
-    {2013, L"Show preview"},
-    {2014, L"Play sound"},
-    {2015, L"Show preview"},
-    {2016, L"Show preview"},
-    {2017, L"Show preview in The Tuneforge"},
-    {2504, kConfigurePackTip},
-    {2505, kConfigurePackTip},
-    {2507, kConfigurePackTip},
-    {2508, kConfigurePackTip},
-    {2506, L"Configure this skin"},
+    {previewId(PackKind::Emoticons), L"Show preview"},
+    {previewId(PackKind::Sounds), L"Play sound"},
+    {previewId(PackKind::Icons), L"Show preview"},
+    {previewId(PackKind::Interface), L"Show preview"},
+    {previewId(PackKind::Skin), L"Show preview in The Tuneforge"},
+    {configureId(PackKind::Emoticons), kConfigurePackTip},
+    {configureId(PackKind::Sounds), kConfigurePackTip},
+    {configureId(PackKind::Icons), kConfigurePackTip},
+    {configureId(PackKind::Interface), kConfigurePackTip},
+    {configureId(PackKind::Skin), L"Configure this skin"},
 };
 
 const wchar_t kOtherControlTip[] = L"tooltip";

@@ -2,6 +2,7 @@
 // it over the real controls; tests drive the logic with a recording view.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 #include "app/app_state.h"
 #include "catalogue/category_list.h"
 #include "ui/controls.h"
-#include "ui/pane_content.h"
+#include "preview/pane_content.h"
 #include "ui/window_face.h"
 
 namespace swaplin {
@@ -31,8 +32,16 @@ public:
     virtual void showControl(int id, bool visible) = 0;
     virtual std::wstring controlText(int id) = 0;
     virtual void setControlText(int id, const std::wstring& text) = 0;
-    // Mirrors a row's list: its entries' display texts in order, then its selection.
-    virtual void setListEntries(PackKind kind, const std::vector<PackEntry>& entries) = 0;
+    // Puts `count` of a row's entries, from `first` on, into its list as
+    // their display texts, in the model's order. A fill starts at 0, which
+    // empties the list first, and ends with the last entry, when the list
+    // is drawn.
+    virtual void putListEntries(PackKind kind, const std::vector<PackEntry>& entries, std::size_t first,
+                                std::size_t count) = 0;
+    // True when the view will call MainController::fillLists() again once it
+    // has answered what waits meanwhile; false when the logic is to go on
+    // filling at once.
+    virtual bool fillListsLater() = 0;
     virtual void setListSelection(PackKind kind, int index) = 0;
     // Gives a row's list the client width and height of a size template
     // (control::kNarrowSize or control::kWideSize), without moving it or
@@ -72,6 +81,9 @@ public:
     virtual void createPreviewPane() = 0;
     // The pane shows `content`, its picture (or words) following once read.
     virtual void showPreview(const PaneContent& content) = 0;
+    // The pack at `folder` was installed or replaced: the pane reads its
+    // preview anew the next time it shows it.
+    virtual void forgetPreview(const std::wstring& folder) = 0;
 };
 
 }  // namespace swaplin

@@ -20,7 +20,8 @@ public:
         return text == texts_.end() ? std::wstring() : text->second;
     }
     void setControlText(int id, const std::wstring& text) override { texts_[id] = text; }
-    void setListEntries(PackKind, const std::vector<PackEntry>&) override {}
+    void putListEntries(PackKind, const std::vector<PackEntry>&, std::size_t, std::size_t) override {}
+    bool fillListsLater() override { return false; }
     void setListSelection(PackKind, int) override {}
     void setListSize(PackKind, int) override {}
     void destroy() override {}
@@ -37,6 +38,7 @@ public:
     void setShield(int, bool) override {}
     void createPreviewPane() override {}
     void showPreview(const PaneContent&) override {}
+    void forgetPreview(const std::wstring&) override {}
 
 private:
     std::map<int, std::wstring> texts_;

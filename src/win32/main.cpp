@@ -10,6 +10,8 @@
 #include "platform/win32/windows_api.h"
 #include "ui/windowless_run.h"
 #include "win32/main_dialog.h"
+// After <windows.h>: CoInitializeEx.
+#include <objbase.h>
 
 namespace {
 
@@ -24,9 +26,27 @@ std::vector<std::wstring> commandLineArguments() {
     return arguments;
 }
 
+// The window's thread lives in a single-threaded apartment, chosen before
+// any shell call (opening a file, starting a tool, the elevation prompt),
+// whose handlers may be COM objects, and before any worker thread starts,
+// so that no worker's apartment takes it in.
+class Apartment {
+public:
+    Apartment() : joined_(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+    ~Apartment() {
+        if (joined_) ::CoUninitialize();
+    }
+    Apartment(const Apartment&) = delete;
+    Apartment& operator=(const Apartment&) = delete;
+
+private:
+    const bool joined_;
+};
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    const Apartment apartment;
     // An allocation the system refuses stops the run with a box and its exit
     // code: each file write is whole or not done at all, so nothing is half
     // written.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cwchar>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,28 +15,29 @@
 // After <windows.h>: BCM_SETSHIELD.
 #include <commctrl.h>
 
+#include "ui/controls.h"
 #include "ui/main_controller.h"
 #include "ui/pane_layout.h"
 #include "win32/preview_pane.h"
+#include "win32/reading_pace.h"
 #include "win32/tooltips.h"
 #include "win32/window_face.h"
+#include "win32/worker.h"
 
 namespace swaplin::window {
 namespace {
 
 constexpr int kDialogTemplate = 1000;
-// Posted by the reading thread once the installation has been read.
+// Said by the reading's worker: the installation has been read.
 constexpr UINT kReadingDoneMessage = WM_APP + 1;
-// Posted to itself while the read lists go into their controls, a slice at a time.
-constexpr UINT kFillSliceMessage = WM_APP + 2;
-constexpr std::size_t kFillSliceEntries = 2000;
+// Posted to itself between the slices of the lists, so that the window
+// answers between them.
+constexpr UINT kFillListsMessage = WM_APP + 2;
 // While the packs are read: how far it has got, shown a few times a second
 // once the reading has taken longer than a moment.
 constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kProgressMilliseconds = 400;
 constexpr ULONGLONG kProgressAfterMilliseconds = 500;
-// The longest the window waits for the reading thread to run before it loads its libraries.
-constexpr DWORD kThreadStartMilliseconds = 1000;
 
 // A count with its thousands grouped: 20000 -> "20,000".
 std::wstring groupedCount(int count) {
@@ -46,70 +46,47 @@ std::wstring groupedCount(int count) {
     return digits;
 }
 
-// The reading of the installation on a thread of its own. The thread and the
-// window each hold the record; the thread reads through a platform of its
-// own and a copy of the state, so that a window closed meanwhile (the
-// process may then end with the thread still reading) leaves it nothing freed
-// to touch. Between packs the thread counts, and stops once asked.
-struct ReadingJob final : ScanProgress {
-    ReadingJob(const AppState& state, const ClientView& clientView)
-        : state(state), clientView(clientView), running(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-    ~ReadingJob() override {
-        if (running) ::CloseHandle(running);
-    }
-    ReadingJob(const ReadingJob&) = delete;
-    ReadingJob& operator=(const ReadingJob&) = delete;
-
-    bool nextPack() override {
-        if (pause != 0) ::Sleep(pause);
-        packs.fetch_add(1, std::memory_order_relaxed);
-        return !stop.load(std::memory_order_relaxed);
-    }
-
-    // The reading's end is posted to the window once there is one; a
-    // window made after the end posts it to itself (see windowMade()).
-    void ended() {
-        done.store(true);
-        if (HWND to = window.load()) ::PostMessageW(to, kReadingDoneMessage, 0, 0);
-    }
-    void windowMade(HWND dialog) {
-        window.store(dialog);
-        if (done.load()) ::PostMessageW(dialog, kReadingDoneMessage, 0, 0);
-    }
-
-    const AppState state;
-    const ClientView clientView;
-    std::atomic<HWND> window{nullptr};
-    // Set once the thread runs: a thread starts only once no library is
-    // being loaded, so the window's libraries are loaded after that.
-    const HANDLE running;
-    DWORD pause = 0;  // before each pack, for the tests that watch the window while it reads
-    std::atomic<int> packs{0};
-    std::atomic<bool> stop{false};
-    std::atomic<bool> done{false};
-    InstallationReading reading;  // the thread's until done
+// The reading of the installation, on a worker thread: what it reads with
+// is a copy of the run's state and the client's view of its files, so
+// that nothing the window's thread changes is shared.
+struct ReadingRequest {
+    AppState state;
+    ClientView clientView;
 };
+using ReadingWorker = Worker<ReadingRequest, InstallationReading>;
 
-DWORD WINAPI readInstallation(LPVOID parameter) {
-    std::shared_ptr<ReadingJob> job = std::move(*static_cast<std::shared_ptr<ReadingJob>*>(parameter));
-    delete static_cast<std::shared_ptr<ReadingJob>*>(parameter);
-    if (job->running) ::SetEvent(job->running);
-    win32::Win32Platform own;
-    job->reading = MainController::read(own.platform, job->clientView, job->state, job.get());
-    job->ended();
-    return 0;
-}
+// Reads through a platform of its own; counts the packs as it goes, for the
+// window's progress, and stops between packs once the window no longer
+// waits for the lists.
+class ReadingTask final : public ReadingWorker::Task {
+public:
+    explicit ReadingTask(std::shared_ptr<std::atomic<int>> packs) : packs_(std::move(packs)) {}
 
-// SWAPLIN_TEST_PACK_PAUSE_MS: milliseconds the reading thread waits before
-// each pack, so that the tests under Wine can watch a window that reads for
-// a while; unset in any real run.
-DWORD testPackPause() {
-    wchar_t text[16] = {};
-    const DWORD length = ::GetEnvironmentVariableW(L"SWAPLIN_TEST_PACK_PAUSE_MS", text, 16);
-    if (length == 0 || length >= 16) return 0;
-    const unsigned long value = std::wcstoul(text, nullptr, 10);
-    return value > 1000 ? 1000 : static_cast<DWORD>(value);
-}
+    InstallationReading run(ReadingRequest& request, const std::atomic<bool>& stop) override {
+        Progress progress(*packs_, stop);
+        return MainController::read(own_.platform, request.clientView, request.state, &progress);
+    }
+
+private:
+    class Progress final : public ScanProgress {
+    public:
+        Progress(std::atomic<int>& packs, const std::atomic<bool>& stop)
+            : packs_(packs), stop_(stop), pause_(pauseBeforeEachPack()) {}
+        bool nextPack() override {
+            if (pause_ != 0) ::Sleep(pause_);
+            packs_.fetch_add(1, std::memory_order_relaxed);
+            return !stop_.load(std::memory_order_relaxed);
+        }
+
+    private:
+        std::atomic<int>& packs_;
+        const std::atomic<bool>& stop_;
+        const unsigned pause_;
+    };
+
+    win32::Win32Platform own_;
+    std::shared_ptr<std::atomic<int>> packs_;
+};
 
 // The view over the real dialog and its controls.
 class DialogView final : public View {
@@ -132,32 +109,29 @@ public:
         return text;
     }
     void setControlText(int id, const std::wstring& text) override { ::SetDlgItemTextW(dialog_, id, text.c_str()); }
-    void setListEntries(PackKind kind, const std::vector<PackEntry>& entries) override {
+    void putListEntries(PackKind kind, const std::vector<PackEntry>& entries, std::size_t first,
+                        std::size_t count) override {
         // Inserted at their places rather than added, so that the control
         // keeps the model's order even where its own sorting would differ.
-        // Filled in one go: storage reserved first, and no redrawing (of the
-        // scroll bar, for one) for each entry, only once the list is full.
+        // Storage is reserved for the whole list with its first slice, and
+        // the list is drawn once, when its last entry is in, not for each
+        // entry (its scroll bar, for one).
         HWND list = ::GetDlgItem(dialog_, listId(kind));
-        if (prefilled_[rowIndex(kind)] && sameTexts(prefilledTexts_[rowIndex(kind)], entries)) {
-            // Filled already, in slices while the window answered.
-            prefilled_[rowIndex(kind)] = false;
-            prefilledTexts_[rowIndex(kind)].clear();
+        if (first == 0) {
+            ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+            ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
+            std::size_t characters = 0;
+            for (const PackEntry& entry : entries) characters += entry.displayText.size() + 1;
+            ::SendMessageW(list, CB_INITSTORAGE, entries.size(), characters * sizeof(wchar_t));
+        }
+        for (std::size_t i = first; i < first + count && i < entries.size(); ++i)
+            ::SendMessageW(list, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(entries[i].displayText.c_str()));
+        if (first + count >= entries.size()) {
             ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
             ::InvalidateRect(list, nullptr, TRUE);
-            return;
         }
-        prefilled_[rowIndex(kind)] = false;
-        prefilledTexts_[rowIndex(kind)].clear();
-        ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-        ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
-        std::size_t characters = 0;
-        for (const PackEntry& entry : entries) characters += entry.displayText.size() + 1;
-        ::SendMessageW(list, CB_INITSTORAGE, entries.size(), characters * sizeof(wchar_t));
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            ::SendMessageW(list, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(entries[i].displayText.c_str()));
-        ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-        ::InvalidateRect(list, nullptr, TRUE);
     }
+    bool fillListsLater() override { return ::PostMessageW(dialog_, kFillListsMessage, 0, 0) != FALSE; }
     void setListSelection(PackKind kind, int index) override {
         ::SendDlgItemMessageW(dialog_, listId(kind), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     }
@@ -190,40 +164,17 @@ public:
             ::InvalidateRect(list, nullptr, TRUE);
         }
     }
-    // The lists usable again, before they are filled.
+    // The lists usable again, once they are filled.
     void endReading() {
         for (PackKind kind : kAllPackKinds) ::EnableWindow(::GetDlgItem(dialog_, listId(kind)), TRUE);
     }
-    // Puts up to `most` of a row's read entries, from `first` on, into its
-    // list, which stays undrawn until setListEntries is given the same
-    // entries; the number put in.
-    std::size_t prefill(PackKind kind, const std::vector<PackEntry>& entries, std::size_t first, std::size_t most) {
-        HWND list = ::GetDlgItem(dialog_, listId(kind));
-        std::vector<std::wstring>& texts = prefilledTexts_[rowIndex(kind)];
-        if (first == 0) {
-            ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-            ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
-            std::size_t characters = 0;
-            for (const PackEntry& entry : entries) characters += entry.displayText.size() + 1;
-            ::SendMessageW(list, CB_INITSTORAGE, entries.size(), characters * sizeof(wchar_t));
-            texts.clear();
-            texts.reserve(entries.size());
-            prefilled_[rowIndex(kind)] = true;
-        }
-        const std::size_t end = std::min(entries.size(), first + most);
-        for (std::size_t i = first; i < end; ++i) {
-            ::SendMessageW(list, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(entries[i].displayText.c_str()));
-            texts.push_back(entries[i].displayText);
-        }
-        return end - first;
-    }
     // A list's drop-down has closed: the size it was given meanwhile.
     void listClosedUp(int id) {
-        for (PackKind kind : kAllPackKinds)
-            if (listId(kind) == id && pendingSize_[rowIndex(kind)] != 0)
-                setListSize(kind, pendingSize_[rowIndex(kind)]);
+        const auto kind = rowOf(id, RowPart::List);
+        if (kind && pendingSize_[rowIndex(*kind)] != 0) setListSize(*kind, pendingSize_[rowIndex(*kind)]);
     }
     void destroy() override {
+        pane_.close();
         ::DestroyWindow(dialog_);
         ::PostQuitMessage(0);
     }
@@ -244,18 +195,9 @@ public:
     void setShield(int id, bool shown) override {
         ::SendDlgItemMessageW(dialog_, id, BCM_SETSHIELD, 0, shown ? TRUE : FALSE);
     }
-    // A list's drop-down opened on entry `entry` (-1: it has closed); Escape puts it back.
-    void droppedDown(int id, int entry) {
-        for (PackKind kind : kAllPackKinds)
-            if (listId(kind) == id) entryBeforeDropDown_[rowIndex(kind)] = entry;
-    }
-    int entryBeforeDropDown(int id) const {
-        for (PackKind kind : kAllPackKinds)
-            if (listId(kind) == id) return entryBeforeDropDown_[rowIndex(kind)];
-        return -1;
-    }
     void createPreviewPane() override { pane_.create(dialog_, clientView_); }
     void showPreview(const PaneContent& content) override { pane_.show(content); }
+    void forgetPreview(const std::wstring& folder) override { pane_.forget(folder); }
     const WindowFace& face() const { return face_; }
 
 private:
@@ -263,18 +205,7 @@ private:
     WindowFace face_;
     PreviewPane pane_;
     std::function<ClientView()> clientView_;
-    static bool sameTexts(const std::vector<std::wstring>& texts, const std::vector<PackEntry>& entries) {
-        if (texts.size() != entries.size()) return false;
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            if (texts[i] != entries[i].displayText) return false;
-        return true;
-    }
-
-    std::array<int, 6> pendingSize_{};  // a size template per row, 0 for none
-    std::array<int, 6> entryBeforeDropDown_{-1, -1, -1, -1, -1, -1};
-    // Rows whose lists were filled ahead, with the texts put in.
-    std::array<bool, 6> prefilled_{};
-    std::array<std::vector<std::wstring>, 6> prefilledTexts_;
+    std::array<int, kAllPackKinds.size()> pendingSize_{};  // a size template per row, 0 for none
 };
 
 struct DialogContext {
@@ -282,13 +213,10 @@ struct DialogContext {
     MainController controller;
     Platform& platform;
     AppState& state;
-    std::shared_ptr<ReadingJob> reading;  // while the installation is read
+    ReadingWorker reading;  // started before the window is made; stopped once it has answered
+    std::shared_ptr<std::atomic<int>> packsRead = std::make_shared<std::atomic<int>>(0);
     ULONGLONG readingSince = 0;
-    // Once read, while its lists go into the controls: the reading, and the
-    // row and entry the next slice starts at.
-    std::optional<InstallationReading> read;
-    std::size_t fillRow = 0;
-    std::size_t fillFrom = 0;
+    bool listsDisabled = false;  // showing the reading's text
     DialogContext(Platform& platform, AppState& state)
         : controller(platform, state, view), platform(platform), state(state) {}
 };
@@ -333,29 +261,22 @@ void deliverDrop(HWND dialog, HDROP drop, MainController& controller) {
     controller.filesDropped(files, controlsAt(dialog, point));
 }
 
-// The rest of the preparation, on the window's thread, once the reading is in.
-void finishPreparation(HWND dialog, DialogContext& context, InstallationReading reading) {
+// Once the lists are all in, they are usable, and pack archives may be
+// dropped on the window.
+void afterFilling(HWND dialog, DialogContext& context) {
+    if (!context.listsDisabled || context.controller.reading()) return;
+    context.listsDisabled = false;
     context.view.endReading();
-    context.controller.finish(std::move(reading));
-    // Pack archives may be dropped on the window once it is ready.
     if (!context.controller.closed()) ::DragAcceptFiles(dialog, TRUE);
 }
 
-// The reading on its own thread, started as soon as what it reads is known,
+// The reading on a worker, started as soon as what it reads is known,
 // before the window is made: the window is made and painted while it reads.
 // False when no thread could be had.
 bool startReading(DialogContext& context) {
-    auto job = std::make_shared<ReadingJob>(context.state, context.controller.clientView());
-    job->pause = testPackPause();
-    auto* handOver = new std::shared_ptr<ReadingJob>(job);
-    HANDLE thread = ::CreateThread(nullptr, 0, readInstallation, handOver, 0, nullptr);
-    if (!thread) {
-        delete handOver;
-        return false;
-    }
-    ::CloseHandle(thread);
-    if (job->running) ::WaitForSingleObject(job->running, kThreadStartMilliseconds);
-    context.reading = std::move(job);
+    const auto packs = context.packsRead;
+    if (!context.reading.start([packs] { return std::make_unique<ReadingTask>(packs); })) return false;
+    context.reading.ask({context.state, context.controller.clientView()});
     context.readingSince = ::GetTickCount64();
     return true;
 }
@@ -364,73 +285,46 @@ bool startReading(DialogContext& context) {
 // answering while the reading runs.
 void showReading(HWND dialog, DialogContext& context) {
     context.view.showReading(kReadingPacksText);
+    context.listsDisabled = true;
     ::RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    if (!context.reading && !startReading(context)) {
+    if (!context.reading.started() && !startReading(context)) {
         // No thread to be had: the reading runs here, as the window waits.
-        return finishPreparation(dialog, context,
-                                 MainController::read(context.platform, context.controller.clientView(), context.state));
+        context.controller.finish(
+            MainController::read(context.platform, context.controller.clientView(), context.state));
+        return afterFilling(dialog, context);
     }
     ::SetTimer(dialog, kProgressTimer, kProgressMilliseconds, nullptr);
-    context.reading->windowMade(dialog);
+    context.reading.notifyTo(dialog, kReadingDoneMessage);
 }
 
-// The reading thread's message: its lists go to the rest of the preparation.
+// The reading's answer: its lists go to the rest of the preparation, which
+// puts them into the window a slice at a time.
 void readingDone(HWND dialog, DialogContext& context) {
-    if (!context.reading || !context.reading->done.load()) return;
+    std::vector<InstallationReading> answers = context.reading.takeAnswers();
+    if (answers.empty()) return;
     ::KillTimer(dialog, kProgressTimer);
-    context.read = std::move(context.reading->reading);
-    context.reading.reset();
-    context.fillRow = 0;
-    context.fillFrom = 0;
-    ::PostMessageW(dialog, kFillSliceMessage, 0, 0);
-}
-
-// The read lists go into their controls a slice at a time, each slice a
-// message of its own, so that the window answers between them; then the
-// rest of the preparation, whose filling of the lists finds them filled.
-void fillSlice(HWND dialog, DialogContext& context) {
-    if (!context.read) return;
-    std::size_t budget = kFillSliceEntries;
-    while (budget > 0 && context.fillRow < kAllPackKinds.size()) {
-        const PackKind kind = kAllPackKinds[context.fillRow];
-        const std::vector<PackEntry>& entries = context.read->catalogue.list(kind).entries();
-        const std::size_t put = context.view.prefill(kind, entries, context.fillFrom, budget);
-        budget -= std::min(budget, put);
-        context.fillFrom += put;
-        if (context.fillFrom >= entries.size()) {
-            ++context.fillRow;
-            context.fillFrom = 0;
-        }
-    }
-    if (context.fillRow < kAllPackKinds.size()) {
-        ::PostMessageW(dialog, kFillSliceMessage, 0, 0);
-        return;
-    }
-    InstallationReading reading = std::move(*context.read);
-    context.read.reset();
-    finishPreparation(dialog, context, std::move(reading));
+    context.reading.stop();
+    context.controller.finish(std::move(answers.front()));
+    afterFilling(dialog, context);
 }
 
 void showProgress(DialogContext& context) {
-    if (!context.reading || ::GetTickCount64() - context.readingSince < kProgressAfterMilliseconds) return;
+    if (!context.reading.started() || ::GetTickCount64() - context.readingSince < kProgressAfterMilliseconds)
+        return;
     context.view.showReading(std::wstring(kReadingPacksText) + L" " +
-                             groupedCount(context.reading->packs.load(std::memory_order_relaxed)));
+                             groupedCount(context.packsRead->load(std::memory_order_relaxed)));
 }
 
-// The lists' notifications that move the preview pane: the focus, and
-// Escape in an open drop-down, which puts back the entry the list showed
-// when it opened (the arrow keys may have moved it meanwhile). A list also
-// says CBN_SELENDCANCEL each time it loses the focus, open or not: only one
-// between its opening and its closing cancels anything.
-void forwardToPane(DialogContext& context, int id, int code, HWND control) {
-    if (code == CBN_SETFOCUS) context.controller.listFocused(id);
-    if (code == CBN_DROPDOWN && control)
-        context.view.droppedDown(id, static_cast<int>(::SendMessageW(control, CB_GETCURSEL, 0, 0)));
-    if (code == CBN_SELENDOK || code == CBN_CLOSEUP) context.view.droppedDown(id, -1);
-    if (code == CBN_SELENDCANCEL) {
-        const int before = context.view.entryBeforeDropDown(id);
-        context.view.droppedDown(id, -1);
-        if (before >= 0) context.controller.dropDownCancelled(id, before);
+// The lists' notifications that move the preview pane: the focus, and a
+// drop-down's opening and closing, which say what Escape puts back.
+void forwardListEvent(MainController& controller, int id, int code) {
+    switch (code) {
+        case CBN_SETFOCUS: return controller.listFocused(id);
+        case CBN_DROPDOWN: return controller.dropDownOpened(id);
+        case CBN_SELENDOK:
+        case CBN_CLOSEUP: return controller.dropDownClosed(id);
+        case CBN_SELENDCANCEL: return controller.dropDownCancelled(id);
+        default: return;
     }
 }
 
@@ -449,8 +343,9 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
         case kReadingDoneMessage:
             readingDone(dialog, *context);
             return TRUE;
-        case kFillSliceMessage:
-            fillSlice(dialog, *context);
+        case kFillListsMessage:
+            context->controller.fillLists();
+            afterFilling(dialog, *context);
             return TRUE;
         case WM_TIMER:
             if (wParam == kProgressTimer) showProgress(*context);
@@ -463,15 +358,14 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
                 activateTooltips(true);
                 context->view.listClosedUp(id);
             }
-            if (code == CBN_SELCHANGE && lParam != 0) {
+            const auto row = rowOf(id, RowPart::List);
+            if (row && code == CBN_SELCHANGE && lParam != 0) {
                 // A selection the user made: the model follows the control.
-                for (PackKind kind : kAllPackKinds)
-                    if (listId(kind) == id)
-                        context->controller.userSelected(
-                            kind, static_cast<int>(::SendMessageW(reinterpret_cast<HWND>(lParam), CB_GETCURSEL, 0, 0)));
+                context->controller.userSelected(
+                    *row, static_cast<int>(::SendMessageW(reinterpret_cast<HWND>(lParam), CB_GETCURSEL, 0, 0)));
             }
             context->controller.command(id, code);
-            forwardToPane(*context, id, code, reinterpret_cast<HWND>(lParam));
+            if (row) forwardListEvent(context->controller, id, code);
             return 0;
         }
         case WM_CLOSE:
@@ -550,11 +444,7 @@ void runMainDialog(Platform& platform, AppState& state) {
     // and font set-up their loading brings.
     ::LoadLibraryW(L"comctl32.dll");
     HWND dialog = makeDialog(context);
-    if (!dialog && !context.controller.closed()) {
-        // No window could be made: nothing will take the reading.
-        if (context.reading) context.reading->stop.store(true, std::memory_order_relaxed);
-        return;
-    }
+    if (!dialog && !context.controller.closed()) return;  // nothing will take the reading
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (context.view.dialog() && ::IsWindow(context.view.dialog()) &&
@@ -563,9 +453,8 @@ void runMainDialog(Platform& platform, AppState& state) {
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
-    // Closed while reading: the reading is abandoned. Its thread holds what
-    // it reads with, and ends with the process if it is still running.
-    if (context.reading) context.reading->stop.store(true, std::memory_order_relaxed);
+    // Closed while reading: the reading is abandoned (the context's end
+    // stops its worker).
 }
 
 }  // namespace swaplin::window

@@ -1,8 +1,8 @@
 #include "win32/preview_pane.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,192 +10,78 @@
 #include "app/messages.h"
 #include "client/client_view_files.h"
 #include "platform/win32/win32_platform.h"
+#include "preview/picture_size.h"
+#include "preview/preview_files.h"
+#include "preview/preview_requests.h"
 #include "ui/controls.h"
 #include "ui/pane_layout.h"
-#include "ui/picture_size.h"
-#include "ui/previews.h"
+#include "win32/picture_decoder.h"
 #include "win32/window_face.h"
-// After <windows.h>: the Windows Imaging Component.
-#include <wincodec.h>
+#include "win32/worker.h"
 
 namespace swaplin::window {
 namespace {
 
 constexpr wchar_t kPaneClass[] = L"SwaplinPreviewPane";
-// The pictures kept decoded, so that browsing back and forth draws at once.
-constexpr std::size_t kKeptPictures = 8;
+// The pane's message from its thread: answers are waiting.
+constexpr UINT kPreviewAnswersMessage = WM_APP + 3;
 // The lines kept for the description under the picture.
 constexpr int kDescriptionLines = 4;
 
-// What the pane's thread is asked: the preview of one pack, fitted into a box.
-struct Request {
-    unsigned generation = 0;
-    PackKind kind = PackKind::Emoticons;
-    std::wstring folder;
-    ClientView clientView;
-    PixelSize box;
-    std::uint32_t dpi = kStandardDpi;
-};
-
-// What it answers: words, or a picture at the size it is drawn.
-struct Answer {
-    unsigned generation = 0;
-    std::wstring shows;                // "No preview" or the sound's words; empty with a picture
-    PixelSize size;                    // 0 x 0: no picture
-    std::vector<std::uint8_t> pixels;  // premultiplied blue, green, red, alpha; the top row first
-};
-
-// The pane's thread and the pane share this: only the latest request waits;
-// one made before the thread took the last replaces it.
+// What the decoding thread is given: the request, and the files' view it
+// reads them through.
 struct PreviewJob {
-    SRWLOCK lock = SRWLOCK_INIT;
-    std::optional<Request> latest;
-    HANDLE wake = nullptr;
-    HWND pane = nullptr;
+    PreviewRequest request;
+    ClientView clientView;
 };
+using PreviewWorker = Worker<PreviewJob, PreviewAnswer>;
 
-// A COM interface released when it goes out of scope.
-template <class Interface>
-struct Held {
-    Interface* pointer = nullptr;
-    ~Held() {
-        if (pointer) pointer->Release();
-    }
-    Interface** out() { return &pointer; }
-    Interface* operator->() const { return pointer; }
-};
-
-// Decodes the first frame of a picture whose header said `declared`, scaled
-// with a good filter to fit `box`; false on any failure.
-bool decodePicture(IWICImagingFactory& factory, const std::string& bytes, PixelSize declared, PixelSize box,
-                   std::uint32_t dpi, Answer& answer) {
-    Held<IWICStream> stream;
-    if (FAILED(factory.CreateStream(stream.out())) ||
-        FAILED(stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
-                                            static_cast<DWORD>(bytes.size()))))
-        return false;
-    Held<IWICBitmapDecoder> decoder;
-    if (FAILED(factory.CreateDecoderFromStream(stream.pointer, nullptr, WICDecodeMetadataCacheOnDemand, decoder.out())))
-        return false;
-    Held<IWICBitmapFrameDecode> frame;
-    if (FAILED(decoder->GetFrame(0, frame.out()))) return false;
-    // The decoder's idea of the size, held to what the header declared (and
-    // so to the limit): a file that says one thing and holds another is
-    // not decoded.
-    UINT width = 0, height = 0;
-    if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0 || width > declared.width ||
-        height > declared.height)
-        return false;
-    const PixelSize drawn = fitPicture({width, height}, box, dpi);
-    if (drawn.width == 0 || drawn.height == 0) return false;
-    Held<IWICFormatConverter> converter;
-    if (FAILED(factory.CreateFormatConverter(converter.out())) ||
-        FAILED(converter->Initialize(frame.pointer, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr,
-                                     0.0, WICBitmapPaletteTypeCustom)))
-        return false;
-    Held<IWICBitmapScaler> scaler;
-    if (FAILED(factory.CreateBitmapScaler(scaler.out())) ||
-        FAILED(scaler->Initialize(converter.pointer, drawn.width, drawn.height, WICBitmapInterpolationModeFant)))
-        return false;
-    const UINT stride = drawn.width * 4;
-    answer.pixels.assign(static_cast<std::size_t>(stride) * drawn.height, 0);
-    if (FAILED(scaler->CopyPixels(nullptr, stride, static_cast<UINT>(answer.pixels.size()), answer.pixels.data()))) {
-        answer.pixels.clear();
-        return false;
-    }
-    answer.size = drawn;
-    return true;
-}
-
-// The thread's own: a platform of its own (the window's keeps its own error
-// state), and the imaging factory, made with the first picture so that a
-// window that never shows one never loads the imaging library.
-struct Reader {
-    win32::Win32Platform own;
-    bool com = false;
-    IWICImagingFactory* factory = nullptr;
-
-    Answer read(const Request& request) {
-        ClientViewFiles files(own.files);
-        files.setView(request.clientView);
-        ClientViewProfiles profiles(own.profiles, files);
-        Platform platform{files, profiles, own.registry, own.process, own.desktop};
-        const PanePreview preview = panePreview(platform, request.kind, request.folder);
-        Answer answer;
-        answer.generation = request.generation;
+// The decoding thread's work: the pack's preview file read as the client
+// sees it, its header checked, and the picture decoded at the size it is
+// drawn. It reads through a platform of its own: the window's keeps its
+// own error state.
+class PreviewReading final : public PreviewWorker::Task {
+public:
+    PreviewAnswer run(PreviewJob& job, const std::atomic<bool>&) override {
+        ClientViewFiles files(own_.files);
+        files.setView(job.clientView);
+        ClientViewProfiles profiles(own_.profiles, files);
+        Platform platform{files, profiles, own_.registry, own_.process, own_.desktop};
+        const PreviewKey& key = job.request.key;
+        const PanePreview preview = panePreview(platform, key.kind, key.folder);
+        PreviewAnswer answer;
+        answer.generation = job.request.generation;
         if (preview.shows != PanePreview::Shows::Picture) {
-            answer.shows = preview.text;
+            answer.preview.shows = preview.text;
+            answer.preview.readFailed = preview.shows == PanePreview::Shows::Nothing;
             return answer;
         }
         // Refused before a pixel is decoded: a damaged header, an unknown
         // format, or a picture too large.
         const auto header = readPictureHeader(preview.bytes);
-        if (header && imagingFactory() &&
-            decodePicture(*factory, preview.bytes, header->size, request.box, request.dpi, answer))
-            return answer;
-        answer.shows = kPaneNoPreview;
+        if (header && decoder_.decode(preview.bytes, header->size, key.box, key.dpi, answer.preview)) return answer;
+        answer.preview.shows = kPaneNoPreview;
+        answer.preview.readFailed = true;
         return answer;
     }
 
-    IWICImagingFactory* imagingFactory() {
-        if (!factory && com)
-            ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                               reinterpret_cast<void**>(&factory));
-        return factory;
-    }
-};
-
-// The pane's thread: answers the latest request, until the pane is gone. It
-// holds the job and everything it reads with, so that the process may end
-// while it decodes.
-DWORD WINAPI readPreviews(LPVOID parameter) {
-    std::shared_ptr<PreviewJob> job = std::move(*static_cast<std::shared_ptr<PreviewJob>*>(parameter));
-    delete static_cast<std::shared_ptr<PreviewJob>*>(parameter);
-    auto reader = std::make_unique<Reader>();
-    // An apartment of its own: a multithreaded one would take in every
-    // thread of the process that never chose one, the window's among them,
-    // whose shell calls (opening a preview file) need none.
-    reader->com = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
-    for (;;) {
-        ::WaitForSingleObject(job->wake, INFINITE);
-        std::optional<Request> request;
-        ::AcquireSRWLockExclusive(&job->lock);
-        request.swap(job->latest);
-        ::ReleaseSRWLockExclusive(&job->lock);
-        if (!request) continue;
-        auto answer = std::make_unique<Answer>(reader->read(*request));
-        if (::PostMessageW(job->pane, kPreviewReadMessage, 0, reinterpret_cast<LPARAM>(answer.get())))
-            answer.release();
-        else if (!::IsWindow(job->pane))
-            break;
-    }
-    return 0;
-}
-
-// An answer kept for a pack and a box.
-struct Kept {
-    PackKind kind;
-    std::wstring folder;
-    PixelSize box;
-    std::uint32_t dpi;
-    std::shared_ptr<const Answer> answer;
+private:
+    win32::Win32Platform own_;
+    PictureDecoder decoder_;
 };
 
 }  // namespace
 
 struct PreviewPane::State {
-    HWND dialog = nullptr;
     HWND pane = nullptr;
     std::function<ClientView()> clientView;
-    std::shared_ptr<PreviewJob> job;  // with its thread, once the first picture is asked for
-    bool threadFailed = false;
-    unsigned generation = 0;
+    PreviewWorker worker;  // started with the first picture asked for
+    bool workerFailed = false;
+    PreviewRequests requests;
     std::optional<PaneContent> content;
-    std::optional<Request> asked;  // the request the pane waits for
     std::wstring shows;
     HBITMAP picture = nullptr;
     PixelSize pictureSize;
-    std::deque<Kept> kept;  // the latest first
     // Drawing: the dialog's font and the places in the pane, in pixels.
     HFONT font = nullptr;
     std::uint32_t dpi = kStandardDpi;
@@ -203,9 +89,7 @@ struct PreviewPane::State {
     int line = 0;
     RECT box{};
 
-    ~State() {
-        if (picture) ::DeleteObject(picture);
-    }
+    ~State() { dropPicture(); }
 
     void dropPicture() {
         if (picture) ::DeleteObject(picture);
@@ -213,37 +97,32 @@ struct PreviewPane::State {
         pictureSize = {};
     }
 
-    // The answer's picture as a bitmap, laid on the pane's background.
-    void takeAnswer(const Answer& answer) {
+    // A preview to draw: its words, or its picture as a bitmap laid on the
+    // pane's background.
+    void take(const DecodedPreview& preview) {
         dropPicture();
-        shows = answer.shows;
-        if (answer.size.width == 0) return;
+        shows = preview.shows;
+        if (preview.size.width == 0 || preview.size.height == 0) return;
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = static_cast<LONG>(answer.size.width);
-        info.bmiHeader.biHeight = -static_cast<LONG>(answer.size.height);
+        info.bmiHeader.biWidth = static_cast<LONG>(preview.size.width);
+        info.bmiHeader.biHeight = -static_cast<LONG>(preview.size.height);
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
         picture = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (!picture || !bits) {
+        const COLORREF background = ::GetSysColor(COLOR_WINDOW);
+        const std::vector<std::uint8_t> drawn =
+            layOnBackground(preview.pixels, GetBValue(background), GetGValue(background), GetRValue(background));
+        if (!picture || !bits || drawn.size() != std::size_t{preview.size.width} * preview.size.height * 4) {
             dropPicture();
             shows = kPaneNoPreview;
             return;
         }
-        const COLORREF background = ::GetSysColor(COLOR_WINDOW);
-        const std::uint8_t under[3] = {GetBValue(background), GetGValue(background), GetRValue(background)};
-        auto* out = static_cast<std::uint8_t*>(bits);
-        for (std::size_t i = 0; i + 3 < answer.pixels.size(); i += 4) {
-            const unsigned alpha = answer.pixels[i + 3];
-            for (int c = 0; c < 3; ++c)
-                out[i + c] = static_cast<std::uint8_t>(
-                    std::min(255u, answer.pixels[i + c] + (under[c] * (255u - alpha) + 127u) / 255u));
-            out[i + 3] = 0;
-        }
-        pictureSize = answer.size;
-        shows = paneShowsPicture(static_cast<int>(answer.size.width), static_cast<int>(answer.size.height));
+        std::copy(drawn.begin(), drawn.end(), static_cast<std::uint8_t*>(bits));
+        pictureSize = preview.size;
+        shows = paneShowsPicture(static_cast<int>(preview.size.width), static_cast<int>(preview.size.height));
     }
 
     void updateText() {
@@ -256,61 +135,42 @@ struct PreviewPane::State {
                 static_cast<std::uint32_t>(std::max<LONG>(0, box.bottom - box.top))};
     }
 
-    const Kept* keptFor(const Request& request) {
-        for (auto it = kept.begin(); it != kept.end(); ++it) {
-            if (it->kind == request.kind && it->folder == request.folder && it->box == request.box &&
-                it->dpi == request.dpi) {
-                if (it != kept.begin()) {
-                    Kept found = std::move(*it);
-                    kept.erase(it);
-                    kept.push_front(std::move(found));
-                }
-                return &kept.front();
+    bool startWorker() {
+        if (worker.started()) return true;
+        if (workerFailed) return false;
+        workerFailed = !worker.start([] { return std::make_unique<PreviewReading>(); });
+        if (!workerFailed) worker.notifyTo(pane, kPreviewAnswersMessage);
+        return !workerFailed;
+    }
+
+    void show(const PaneContent& shown) {
+        content = shown;
+        dropPicture();
+        shows.clear();
+        if (!shown.folder) {
+            requests.showNothing();
+            shows = kPaneNoPreview;
+            return updateText();
+        }
+        const auto asked = requests.show({shown.kind, *shown.folder, boxSize(), dpi}, ::GetTickCount64());
+        if (asked.kept) {
+            take(*asked.kept);
+        } else if (asked.ask && startWorker()) {
+            worker.ask({*asked.ask, clientView ? clientView() : ClientView()});
+        } else {
+            requests.showNothing();
+            shows = kPaneNoPreview;
+        }
+        updateText();
+    }
+
+    void answersArrived() {
+        for (PreviewAnswer& answer : worker.takeAnswers()) {
+            if (auto preview = requests.answered(std::move(answer), ::GetTickCount64())) {
+                take(*preview);
+                updateText();
             }
         }
-        return nullptr;
-    }
-
-    bool startThread() {
-        if (job) return true;
-        if (threadFailed) return false;
-        auto made = std::make_shared<PreviewJob>();
-        made->pane = pane;
-        made->wake = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-        auto* handOver = made->wake ? new std::shared_ptr<PreviewJob>(made) : nullptr;
-        HANDLE thread = handOver ? ::CreateThread(nullptr, 0, readPreviews, handOver, 0, nullptr) : nullptr;
-        if (!thread) {
-            delete handOver;
-            if (made->wake) ::CloseHandle(made->wake);
-            threadFailed = true;
-            return false;
-        }
-        ::CloseHandle(thread);
-        job = std::move(made);
-        return true;
-    }
-
-    void ask(Request request) {
-        if (!startThread()) {
-            shows = kPaneNoPreview;
-            return;
-        }
-        asked = request;
-        ::AcquireSRWLockExclusive(&job->lock);
-        job->latest = std::move(request);
-        ::ReleaseSRWLockExclusive(&job->lock);
-        ::SetEvent(job->wake);
-    }
-
-    void answered(std::unique_ptr<Answer> answer) {
-        if (!asked || answer->generation != asked->generation) return;  // a pack shown before
-        const Request request = std::move(*asked);
-        asked.reset();
-        std::shared_ptr<const Answer> shared(std::move(answer));
-        kept.push_front({request.kind, request.folder, request.box, request.dpi, shared});
-        if (kept.size() > kKeptPictures) kept.pop_back();
-        takeAnswer(*shared);
-        updateText();
     }
 
     void paint() {
@@ -379,14 +239,16 @@ LRESULT CALLBACK paneProcedure(HWND pane, UINT message, WPARAM wParam, LPARAM lP
             if (!state) break;
             state->paint();
             return 0;
-        case kPreviewReadMessage: {
-            std::unique_ptr<Answer> answer(reinterpret_cast<Answer*>(lParam));
-            if (state && answer) state->answered(std::move(answer));
+        case kPreviewAnswersMessage:
+            if (state) state->answersArrived();
             return 0;
-        }
         case WM_NCDESTROY:
             ::SetWindowLongPtrW(pane, GWLP_USERDATA, 0);
-            if (state) state->pane = nullptr;
+            if (state) {
+                // Nothing more is said to a window that is gone.
+                state->worker.notifyTo(nullptr, 0);
+                state->pane = nullptr;
+            }
             break;
         default:
             break;
@@ -394,20 +256,25 @@ LRESULT CALLBACK paneProcedure(HWND pane, UINT message, WPARAM wParam, LPARAM lP
     return ::DefWindowProcW(pane, message, wParam, lParam);
 }
 
+// The dialog's base units in pixels: what its template's units are mapped with.
+DialogBase dialogBase(HWND dialog) {
+    RECT units{0, 0, 4, 8};
+    ::MapDialogRect(dialog, &units);
+    return {units.right, units.bottom};
+}
+
 }  // namespace
 
 PreviewPane::PreviewPane() : state_(std::make_unique<State>()) {}
 
 PreviewPane::~PreviewPane() {
-    if (state_->pane) {
-        // The pane outlives no part of itself.
-        ::SetWindowLongPtrW(state_->pane, GWLP_USERDATA, 0);
-    }
+    close();
+    // The pane outlives no part of itself.
+    if (state_->pane) ::SetWindowLongPtrW(state_->pane, GWLP_USERDATA, 0);
 }
 
 void PreviewPane::create(HWND dialog, std::function<ClientView()> clientView) {
     State& state = *state_;
-    state.dialog = dialog;
     state.clientView = std::move(clientView);
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
     WNDCLASSEXW paneClass{};
@@ -421,35 +288,19 @@ void PreviewPane::create(HWND dialog, std::function<ClientView()> clientView) {
     // The window is made at its full width from a widened template, and
     // centred as such. Should that template not have been had, the window
     // grows to the right here from where it was centred.
-    RECT wide{0, 0, windowWidthDialogUnits(true), kWindowHeightDialogUnits};
-    ::MapDialogRect(dialog, &wide);
+    const DialogBase base = dialogBase(dialog);
     RECT client{};
     ::GetClientRect(dialog, &client);
-    const int extra = wide.right - client.right;
+    const int extra = windowClientPixels(true, base).right - client.right;
     if (extra > 0) {
         RECT window{};
         ::GetWindowRect(dialog, &window);
         ::SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left + extra, window.bottom - window.top,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    // Origin and size mapped each on their own, as the dialog manager maps
-    // the controls': the rectangle holds the origin, then the width and
-    // height.
-    RECT place{kPreviewPaneRect.x, kPreviewPaneRect.y, kPreviewPaneRect.width, kPreviewPaneRect.height};
-    ::MapDialogRect(dialog, &place);
-    // From the Emoticons frame's top to the Skin frame's bottom, as placed.
-    RECT first{};
-    RECT last{};
-    HWND emoticons = ::GetDlgItem(dialog, frameId(PackKind::Emoticons));
-    HWND skin = ::GetDlgItem(dialog, frameId(PackKind::Skin));
-    if (emoticons && skin && ::GetWindowRect(emoticons, &first) && ::GetWindowRect(skin, &last)) {
-        ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&first), 2);
-        ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&last), 2);
-        place.top = first.top;
-        place.bottom = last.bottom - first.top;
-    }
+    const PixelRect place = panePixels(base);
     state.pane = ::CreateWindowExW(WS_EX_STATICEDGE, kPaneClass, L"", WS_CHILD | WS_VISIBLE, place.left, place.top,
-                                   place.right, place.bottom, dialog,
+                                   place.right - place.left, place.bottom - place.top, dialog,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(control::kPreviewPane)), instance,
                                    &state);
     if (!state.pane) return;
@@ -470,29 +321,13 @@ void PreviewPane::create(HWND dialog, std::function<ClientView()> clientView) {
                  inside.bottom - state.padding - kDescriptionLines * state.line - state.padding};
 }
 
+
 void PreviewPane::show(const PaneContent& content) {
-    State& state = *state_;
-    if (!state.pane) return;
-    state.content = content;
-    state.dropPicture();
-    state.shows.clear();
-    state.asked.reset();
-    if (!content.folder) {
-        state.shows = kPaneNoPreview;
-    } else {
-        Request request;
-        request.generation = ++state.generation;
-        request.kind = content.kind;
-        request.folder = *content.folder;
-        if (state.clientView) request.clientView = state.clientView();
-        request.box = state.boxSize();
-        request.dpi = state.dpi;
-        if (const Kept* kept = state.keptFor(request))
-            state.takeAnswer(*kept->answer);
-        else
-            state.ask(std::move(request));
-    }
-    state.updateText();
+    if (state_->pane) state_->show(content);
 }
+
+void PreviewPane::forget(const std::wstring& folder) { state_->requests.forget(folder); }
+
+void PreviewPane::close() { state_->worker.stop(); }
 
 }  // namespace swaplin::window

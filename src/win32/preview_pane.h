@@ -1,21 +1,18 @@
 // The preview pane beside the rows: a child window of the dialog (control
 // 2100, out of the keyboard's order) that shows the row's name, the pack's
 // name, its preview picture or words, and its description. Pictures are
-// read and decoded on a thread of the pane's own; the window never waits
-// for a file.
+// read and decoded on a worker thread; the window never waits for a file.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "client/virtual_store.h"
 #include "platform/win32/windows_api.h"
-#include "ui/pane_content.h"
+#include "preview/pane_content.h"
 
 namespace swaplin::window {
-
-// The pane's message from its thread: a picture read (or not).
-constexpr UINT kPreviewReadMessage = WM_APP + 3;
 
 class PreviewPane {
 public:
@@ -24,11 +21,18 @@ public:
     PreviewPane(const PreviewPane&) = delete;
     PreviewPane& operator=(const PreviewPane&) = delete;
 
-    // Widens `dialog` by the pane and makes the pane in it. `clientView`
-    // gives the files as the client sees them, when a picture is read.
+    // Widens `dialog` by the pane where its template did not, and makes the
+    // pane in it. `clientView` gives the files as the client sees them, at
+    // the moment a picture is asked for.
     void create(HWND dialog, std::function<ClientView()> clientView);
     // Shows `content`: its texts at once, its preview once read.
     void show(const PaneContent& content);
+    // The pack at `folder` was installed or replaced: what was read of it
+    // before is not drawn again.
+    void forget(const std::wstring& folder);
+    // The window ends: the decoding thread is asked to stop and waited for
+    // a moment.
+    void close();
 
     struct State;
 

@@ -4,9 +4,11 @@
 # while, and Cancel or the close box end the run at once with nothing written.
 # And once read, a list's tip keeps off its open drop-down.
 #
-# SWAPLIN_TEST_PACK_PAUSE_MS makes the reading thread wait before each pack,
-# so that the reading lasts long enough to be watched (3 ms: some 6 s).
+# The program under test is its paced build, in which
+# SWAPLIN_TEST_PACK_PAUSE_MS makes the reading wait before each pack, so that
+# the reading lasts long enough to be watched (3 ms: some 6 s).
 source "$(dirname "$0")/lib.sh"
+SWAPLIN_EXE=$SWAPLIN_PACED_EXE
 start_display
 
 inst="$work/inst"

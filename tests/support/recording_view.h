@@ -22,9 +22,16 @@ public:
     void showControl(int id, bool visible) override { hidden[id] = !visible; }
     std::wstring controlText(int id) override { return texts[id]; }
     void setControlText(int id, const std::wstring& text) override { texts[id] = text; }
-    void setListEntries(PackKind kind, const std::vector<PackEntry>& entries) override {
-        lists[kind].clear();
-        for (const PackEntry& entry : entries) lists[kind].push_back(entry.displayText);
+    void putListEntries(PackKind kind, const std::vector<PackEntry>& entries, std::size_t first,
+                        std::size_t count) override {
+        if (first == 0) lists[kind].clear();
+        for (std::size_t i = first; i < first + count; ++i) lists[kind].push_back(entries.at(i).displayText);
+        ++listPuts;
+    }
+    bool fillListsLater() override {
+        if (!fillsInSlices) return false;
+        ++slicesLater;
+        return true;
     }
     void setListSelection(PackKind kind, int index) override {
         selections[kind] = index;
@@ -52,12 +59,18 @@ public:
     void setShield(int id, bool shown) override { shields[id] = shown; }
     void createPreviewPane() override { ++panesCreated; }
     void showPreview(const PaneContent& content) override { panes.push_back(content); }
+    void forgetPreview(const std::wstring& folder) override { forgottenPreviews.push_back(folder); }
 
     bool windowVisible = false;
     std::vector<bool> windowShownCalls;
     std::map<int, bool> hidden;
     std::map<int, std::wstring> texts;
     std::map<PackKind, std::vector<std::wstring>> lists;
+    int listPuts = 0;
+    // Whether the lists are filled a slice at a time, as the window does;
+    // the test then calls fillLists() for each slice after the first.
+    bool fillsInSlices = false;
+    int slicesLater = 0;
     std::map<PackKind, int> selections;
     std::vector<PackKind> selectionLog;
     std::map<PackKind, int> listSizes;  // the size template last given; absent: the template's own size
@@ -65,6 +78,7 @@ public:
     std::map<int, bool> shields;  // the buttons' shields, by control
     int panesCreated = 0;
     std::vector<PaneContent> panes;  // what the preview pane was given to show, in order
+    std::vector<std::wstring> forgottenPreviews;
 
     // Pictures, font and brushes: 0 or nullopt when none lives.
     int banner = 0;

@@ -356,6 +356,7 @@ TEST_F(Controller, ThePreviewPaneFollowsTheRowsLastChangedOrFocused) {
     controller->command(listId(PackKind::Profile), kSelectionChange);
     EXPECT_EQ(view.panes.size(), 2u);
     // Arrow keys in the open Emoticons list: each change shows.
+    controller->dropDownOpened(listId(PackKind::Emoticons));
     controller->userSelected(PackKind::Emoticons, 1);
     controller->command(listId(PackKind::Emoticons), kSelectionChange);
     ASSERT_EQ(view.panes.size(), 3u);
@@ -365,14 +366,31 @@ TEST_F(Controller, ThePreviewPaneFollowsTheRowsLastChangedOrFocused) {
     controller->listFocused(listId(PackKind::Emoticons));
     EXPECT_EQ(view.panes.size(), 3u);
     // Escape: the list shows its old choice again; the selection and the pane follow.
-    controller->dropDownCancelled(listId(PackKind::Emoticons), 0);
+    controller->dropDownCancelled(listId(PackKind::Emoticons));
+    controller->dropDownClosed(listId(PackKind::Emoticons));
     ASSERT_EQ(view.panes.size(), 4u);
     EXPECT_EQ(view.panes.back().displayName, L"Smileys");
     EXPECT_EQ(view.selections[PackKind::Emoticons], 0);
     EXPECT_EQ(controller->catalogue().list(PackKind::Emoticons).selectedIndex(), 0);
     // Escape with the choice unchanged changes nothing.
-    controller->dropDownCancelled(listId(PackKind::Emoticons), 0);
+    controller->dropDownOpened(listId(PackKind::Emoticons));
+    controller->dropDownCancelled(listId(PackKind::Emoticons));
     EXPECT_EQ(view.panes.size(), 4u);
+    // A list says it was cancelled each time it loses the focus, open or
+    // not: only while its drop-down is open does that put anything back.
+    controller->dropDownOpened(listId(PackKind::Emoticons));
+    controller->userSelected(PackKind::Emoticons, 1);
+    controller->command(listId(PackKind::Emoticons), kSelectionChange);
+    controller->dropDownClosed(listId(PackKind::Emoticons));  // Enter keeps Yellow
+    controller->dropDownCancelled(listId(PackKind::Emoticons));
+    controller->userSelected(PackKind::Sounds, 0);
+    controller->command(listId(PackKind::Sounds), kSelectionChange);
+    controller->dropDownCancelled(listId(PackKind::Sounds));  // never opened
+    EXPECT_EQ(controller->catalogue().list(PackKind::Emoticons).selectedIndex(), 1);
+    EXPECT_EQ(controller->catalogue().list(PackKind::Sounds).selectedIndex(), 0);
+    controller->dropDownOpened(listId(PackKind::Emoticons));
+    controller->userSelected(PackKind::Emoticons, 0);
+    controller->command(listId(PackKind::Emoticons), kSelectionChange);
     // What OK writes is the choice the list shows.
     controller->command(control::kOk, 0);
     EXPECT_NE(dtd().find("plugins/Smileys/main.xml"), std::string::npos);
@@ -384,7 +402,8 @@ TEST_F(Controller, NoPreviewPaneWhenTheSettingsLeaveItOut) {
     controller->listFocused(listId(PackKind::Sounds));
     controller->userSelected(PackKind::Emoticons, 1);
     controller->command(listId(PackKind::Emoticons), kSelectionChange);
-    controller->dropDownCancelled(listId(PackKind::Emoticons), 0);
+    controller->dropDownOpened(listId(PackKind::Emoticons));
+    controller->dropDownCancelled(listId(PackKind::Emoticons));
     EXPECT_EQ(view.panesCreated, 0);
     EXPECT_TRUE(view.panes.empty());
     ASSERT_TRUE(view.bannerLayout.has_value());
@@ -395,7 +414,8 @@ TEST_F(Controller, ThePaneFollowsNothingWhileThePacksAreRead) {
     controller = std::make_unique<MainController>(platform, state, view);
     ASSERT_TRUE(controller->begin());
     controller->listFocused(listId(PackKind::Sounds));
-    controller->dropDownCancelled(listId(PackKind::Sounds), 0);
+    controller->dropDownOpened(listId(PackKind::Sounds));
+    controller->dropDownCancelled(listId(PackKind::Sounds));
     EXPECT_EQ(view.panesCreated, 1);
     EXPECT_TRUE(view.panes.empty());
     controller->finish(MainController::read(platform, controller->clientView(), state));

@@ -1,8 +1,8 @@
 // The layers of the program, kept: every `#include "folder/..."` under src/
 // points to its own folder or to one the table allows. The order is
-// platform, app, client, catalogue, apply and install (side by side), ui,
-// and the Windows shell on top; the two platform layers stand beside each
-// other on the boundary and see nothing above it.
+// platform, app, client, catalogue, apply and install (side by side), the
+// previews, ui, and the Windows shell on top; the two platform layers stand
+// beside each other on the boundary and see nothing above it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,8 +26,9 @@ const std::map<std::string, std::set<std::string>> kAllowedEdges = {
     {"catalogue", {"platform", "app", "client"}},
     {"apply", {"platform", "app", "client", "catalogue"}},
     {"install", {"platform", "app", "client", "catalogue"}},
-    {"ui", {"platform", "app", "client", "catalogue", "apply", "install"}},
-    {"win32", {"platform", "platform/win32", "app", "client", "catalogue", "apply", "install", "ui"}},
+    {"preview", {"platform", "app", "client", "catalogue", "install"}},
+    {"ui", {"platform", "app", "client", "catalogue", "apply", "install", "preview"}},
+    {"win32", {"platform", "platform/win32", "app", "client", "catalogue", "apply", "install", "preview", "ui"}},
 };
 
 struct Include {
@@ -98,6 +99,8 @@ TEST(Layering, AnEdgeUpOrSidewaysIsNamedWithItsFileAndLine) {
         {"platform/host/host_files.cpp", 3, "app/text.h"},        // the boundary sees nothing above it
         {"catalogue/pack_scan.cpp", 4, "client/profiles.h"},      // down: fine
         {"ui/view.h", 12, "ui/controls.h"},                       // its own folder: fine
+        {"preview/pane_content.h", 5, "ui/tooltips.h"},           // up from the previews
+        {"install/pack_install.cpp", 7, "preview/picture_size.h"},  // up to the previews
         {"misc/odd.cpp", 1, "app/text.h"},                        // a folder in no layer
     };
     EXPECT_EQ(violations(includes),
@@ -105,6 +108,8 @@ TEST(Layering, AnEdgeUpOrSidewaysIsNamedWithItsFileAndLine) {
                   "client/profiles.h:8: client may not include catalogue/category_list.h",
                   "install/pack_install.cpp:9: install may not include apply/safe_replace.h",
                   "platform/host/host_files.cpp:3: platform/host may not include app/text.h",
+                  "preview/pane_content.h:5: preview may not include ui/tooltips.h",
+                  "install/pack_install.cpp:7: install may not include preview/picture_size.h",
                   "misc/odd.cpp:1: misc may not include app/text.h",
               }));
 }

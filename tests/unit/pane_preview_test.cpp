@@ -11,7 +11,7 @@
 #include "catalogue/category_list.h"
 #include "support/host_fixture.h"
 #include "support/zip_builder.h"
-#include "ui/previews.h"
+#include "preview/preview_files.h"
 
 namespace swaplin::testing {
 namespace {

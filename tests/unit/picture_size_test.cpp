@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ui/picture_size.h"
+#include "preview/picture_size.h"
 
 namespace swaplin {
 namespace {

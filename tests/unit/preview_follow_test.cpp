@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/preview_follow.h"
+#include "preview/preview_follow.h"
 
 namespace swaplin {
 namespace {

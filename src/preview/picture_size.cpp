@@ -1,4 +1,4 @@
-#include "ui/picture_size.h"
+#include "preview/picture_size.h"
 
 #include <algorithm>
 
@@ -129,6 +129,19 @@ PixelSize fitPicture(PixelSize picture, PixelSize pane, std::uint32_t dpi) {
     if (std::uint64_t{picture.width} * pane.height >= std::uint64_t{picture.height} * pane.width)
         return {pane.width, std::min(pane.height, scaled(picture.height, pane.width, picture.width))};
     return {std::min(pane.width, scaled(picture.width, pane.height, picture.height)), pane.height};
+}
+
+std::vector<std::uint8_t> layOnBackground(const std::vector<std::uint8_t>& premultiplied, std::uint8_t blue,
+                                          std::uint8_t green, std::uint8_t red) {
+    const std::uint8_t under[3] = {blue, green, red};
+    std::vector<std::uint8_t> drawn(premultiplied.size() / 4 * 4, 0);
+    for (std::size_t i = 0; i < drawn.size(); i += 4) {
+        const unsigned alpha = premultiplied[i + 3];
+        for (std::size_t c = 0; c < 3; ++c)
+            drawn[i + c] = static_cast<std::uint8_t>(
+                std::min(255u, premultiplied[i + c] + (under[c] * (255u - alpha) + 127u) / 255u));
+    }
+    return drawn;
 }
 
 }  // namespace swaplin

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace swaplin {
 
@@ -39,5 +40,10 @@ std::optional<PictureHeader> readPictureHeader(std::string_view bytes);
 // small icon is not blown up into a blur. At least one pixel each way; 0 x 0
 // when the picture or the pane is empty.
 PixelSize fitPicture(PixelSize picture, PixelSize pane, std::uint32_t dpi);
+
+// Premultiplied blue, green, red and alpha pixels laid on an opaque
+// background of `blue`, `green` and `red`: the pixels as drawn, alpha 0.
+std::vector<std::uint8_t> layOnBackground(const std::vector<std::uint8_t>& premultiplied, std::uint8_t blue,
+                                          std::uint8_t green, std::uint8_t red);
 
 }  // namespace swaplin

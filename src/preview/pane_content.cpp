@@ -1,11 +1,8 @@
-#include "ui/pane_content.h"
-
-#include "ui/controls.h"
-#include "ui/tooltips.h"
+#include "preview/pane_content.h"
 
 namespace swaplin {
 
-PaneContent paneContent(const AppState& state, const Catalogue& catalogue, PackKind kind) {
+PaneContent paneContent(const Catalogue& catalogue, PackKind kind, std::wstring description) {
     PaneContent content;
     content.kind = kind;
     for (const wchar_t* c = initialCaption(kind); *c; ++c)
@@ -15,8 +12,7 @@ PaneContent paneContent(const AppState& state, const Catalogue& catalogue, PackK
         content.displayName = entry->displayText;
         content.folder = entry->path;
     }
-    // The same words the list's tooltip gives: they follow its selection.
-    content.description = tipText(state, listId(kind));
+    content.description = std::move(description);
     return content;
 }
 

@@ -1,23 +1,18 @@
-#include "ui/previews.h"
+#include "preview/preview_files.h"
 
 #include <algorithm>
 #include <array>
 
 #include "app/files.h"
 #include "app/messages.h"
+#include "app/paths.h"
 #include "app/text.h"
 #include "app/windows_names.h"
 #include "catalogue/pack_rules.h"
 #include "install/zip_archive.h"
-#include "ui/selection_details.h"
 
 namespace swaplin {
 namespace {
-
-// What the row's preview button does with the file: opens it, plays it, or
-// nothing (the Skin row's button starts the skin's tool; its preview file
-// is for the pane alone).
-enum class PreviewAction { Open, Play, PaneOnly };
 
 struct Preview {
     PackKind kind;
@@ -51,12 +46,6 @@ PanePreview picture(std::string bytes, std::wstring source) {
     pane.bytes = std::move(bytes);
     pane.source = std::move(source);
     return pane;
-}
-
-// The part of `path` after its last backslash.
-std::wstring lastComponent(const std::wstring& path) {
-    const std::size_t cut = path.rfind(L'\\');
-    return cut == std::wstring::npos ? path : path.substr(cut + 1);
 }
 
 // A zipped skin's preview: the first of the names at the archive's root, or,
@@ -102,22 +91,6 @@ PanePreview zippedSkinPreview(FileSystem& files, const std::wstring& archivePath
     return noPreview();
 }
 
-const wchar_t* noPreviewMessage(PreviewAction action) {
-    return action == PreviewAction::Play ? L"No preview to play" : L"No preview to display";
-}
-
-constexpr wchar_t kStixeStudioProgram[] = L"studio.exe";
-
-// Parameters of the programs started, "%s" standing for the pack's or skin's path.
-constexpr wchar_t kTuneforgeParameters[] = L"\"%s\" /ini \"plugin.ini\"";
-constexpr wchar_t kStixeStudioParameters[] = L"/open \"%s\"";
-
-std::wstring withPath(const wchar_t* format, const std::wstring& path) {
-    std::wstring text = format;
-    replaceFirst(text, L"%s", path);
-    return text;
-}
-
 }  // namespace
 
 std::vector<const wchar_t*> previewNames(PackKind kind) {
@@ -126,6 +99,11 @@ std::vector<const wchar_t*> previewNames(PackKind kind) {
         for (const wchar_t* candidate : preview->candidates)
             if (candidate) names.push_back(candidate);
     return names;
+}
+
+std::optional<PreviewAction> previewAction(PackKind kind) {
+    if (const Preview* preview = previewOf(kind)) return preview->action;
+    return std::nullopt;
 }
 
 std::optional<std::wstring> previewFile(FileSystem& files, PackKind kind, const std::wstring& folder) {
@@ -145,14 +123,15 @@ PanePreview panePreview(Platform& platform, const Catalogue& catalogue, PackKind
 PanePreview panePreview(Platform& platform, PackKind kind, const std::wstring& folder) {
     const Preview* preview = previewOf(kind);
     if (!preview) return noPreview();
-    if (kind == PackKind::Skin && isSkinArchiveName(lastComponent(folder)))
+    if (kind == PackKind::Skin && isSkinArchiveName(fileNameOf(folder)))
         return zippedSkinPreview(platform.files, folder);
     const auto file = previewFile(platform.files, kind, folder);
     if (!file) return noPreview();
     if (preview->action == PreviewAction::Play) {
         PanePreview pane;
         pane.shows = PanePreview::Shows::Sound;
-        pane.text = withPath(kPaneSoundFormat, lastComponent(*file));
+        pane.text = kPaneSoundFormat;
+        replaceFirst(pane.text, L"%s", fileNameOf(*file));
         pane.source = *file;
         return pane;
     }
@@ -163,42 +142,6 @@ PanePreview panePreview(Platform& platform, PackKind kind, const std::wstring& f
     auto bytes = platform.files.readFile(*file);
     if (!bytes || bytes->size() > kMostPreviewBytes) return noPreview();
     return picture(std::move(*bytes), *file);
-}
-
-void previewPack(Platform& platform, const Catalogue& catalogue, PackKind kind) {
-    const Preview* preview = previewOf(kind);
-    if (!preview || preview->action == PreviewAction::PaneOnly) return;
-    auto folder = catalogue.list(kind).selectedPath();
-    if (!folder) return;  // an empty list has no pack to show
-    if (const auto file = previewFile(platform.files, kind, *folder)) {
-        if (preview->action == PreviewAction::Play)
-            platform.desktop.playSound(*file);
-        else
-            platform.desktop.shellOpen(*file, L"", L"");
-        return;
-    }
-    platform.desktop.messageBox(noPreviewMessage(preview->action), kNoPreviewTitle, MessageBoxButtons::Ok,
-                                MessageBoxIcon::None);
-}
-
-void configurePack(Platform& platform, const AppState& state, const Catalogue& catalogue, PackKind kind) {
-    auto folder = catalogue.list(kind).selectedPath();
-    if (!folder) return;
-    const std::wstring shortcut = tuneforgeShortcut(state);
-    // Only the shortcut is tested here: it may have gone since the button showed.
-    if (!fileExists(platform.files, shortcut)) return;
-    platform.desktop.shellOpen(shortcut, withPath(kTuneforgeParameters, *folder), *folder);
-}
-
-void startSkinTool(Platform& platform, const AppState& state, const Catalogue& catalogue) {
-    auto skin = catalogue.list(PackKind::Skin).selectedPath();
-    if (!skin || !state.skinToolPath || state.skinToolPath->empty()) return;
-    const std::wstring& tool = *state.skinToolPath;
-    // Stixe Studio opens the skin it is given; any other tool works on its working folder.
-    if (tool.find(kStixeStudioProgram) != std::wstring::npos)
-        platform.desktop.shellOpen(tool, withPath(kStixeStudioParameters, *skin), L"");
-    else
-        platform.desktop.shellOpen(tool, L"", *skin);
 }
 
 }  // namespace swaplin

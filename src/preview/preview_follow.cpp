@@ -1,4 +1,4 @@
-#include "ui/preview_follow.h"
+#include "preview/preview_follow.h"
 
 namespace swaplin {
 

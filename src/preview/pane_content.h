@@ -26,8 +26,9 @@ struct PaneContent {
     bool operator!=(const PaneContent& other) const { return !(*this == other); }
 };
 
-// The pane's content for row `kind` as the catalogue and state stand.
-PaneContent paneContent(const AppState& state, const Catalogue& catalogue, PackKind kind);
+// The pane's content for row `kind` as the catalogue stands, with the
+// pack's `description`.
+PaneContent paneContent(const Catalogue& catalogue, PackKind kind, std::wstring description);
 
 // The pane's window text: the row's name, the display name and what the
 // pane shows, one to a line. `shows` is "No preview", the sound sentence,
