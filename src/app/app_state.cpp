@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/text.h"
+
 namespace swaplin {
 
 wchar_t randomLetter(PackKind kind) {
@@ -14,6 +16,24 @@ wchar_t randomLetter(PackKind kind) {
         case PackKind::Profile: return 0;
     }
     return 0;
+}
+
+const wchar_t* rowWord(PackKind kind) {
+    switch (kind) {
+        case PackKind::Emoticons: return L"emoticons";
+        case PackKind::Sounds: return L"sounds";
+        case PackKind::Skin: return L"skin";
+        case PackKind::Icons: return L"icons";
+        case PackKind::Interface: return L"interface";
+        case PackKind::Profile: return L"profile";
+    }
+    return L"";
+}
+
+std::optional<PackKind> rowOfWord(const std::wstring& word) {
+    for (PackKind kind : kAllPackKinds)
+        if (equalsNoCase(word, rowWord(kind))) return kind;
+    return std::nullopt;
 }
 
 static std::wstring shortVersion() {

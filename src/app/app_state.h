@@ -36,6 +36,11 @@ constexpr std::array<PackKind, 6> kAllPackKinds = {PackKind::Emoticons, PackKind
 
 // The letter that names a row in the random letters; 0 for the Profile row.
 wchar_t randomLetter(PackKind kind);
+// The word that names a row on the command line ("/entry", "/as"):
+// "emoticons", "sounds", "skin", "icons", "interface", "profile".
+const wchar_t* rowWord(PackKind kind);
+// The row a whole word names, A-Z without case; none for any other text.
+std::optional<PackKind> rowOfWord(const std::wstring& word);
 // Index 0..5 of a row, in the order of kAllPackKinds.
 constexpr std::size_t rowIndex(PackKind kind) { return static_cast<std::size_t>(kind); }
 
@@ -93,6 +98,11 @@ struct AppState {
     // and the row it goes to where the archive does not say. Command line only.
     std::optional<std::wstring> installArchive;
     std::optional<std::wstring> installRow;
+    // "/entry ROW PATH", per row: the entry of that path is to be chosen,
+    // whatever its name, where the scan lists it. The run as administrator
+    // gets them, so that it applies the very entries chosen in the window
+    // even where one name begins another or two packs share one. Command line only.
+    std::array<std::optional<std::wstring>, 6> requestedPaths;
     // The settings file's "previews=0" leaves the window's preview pane out.
     bool showPreviews = true;
     FileVersion clientVersion;
@@ -115,6 +125,8 @@ struct AppState {
     // The first failure of the run decides the exit code.
     ExitCode exitCode = ExitCode::Done;
 
+    std::optional<std::wstring>& requestedPath(PackKind kind) { return requestedPaths[rowIndex(kind)]; }
+    const std::optional<std::wstring>& requestedPath(PackKind kind) const { return requestedPaths[rowIndex(kind)]; }
     RowStatus& status(PackKind kind) { return rowStatus[rowIndex(kind)]; }
     RowStatus status(PackKind kind) const { return rowStatus[rowIndex(kind)]; }
     void fail(ExitCode code) {

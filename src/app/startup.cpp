@@ -25,6 +25,8 @@ enum class Pending {
     NoSettingsFileValue,
     InstallArchive,
     InstallRow,
+    EntryRow,
+    EntryPath,
 };
 
 struct Option {
@@ -47,6 +49,8 @@ const Option kOptions[] = {
     {L"/soun", Pending::SoundPack, false, noEffect},
     {L"/skin", Pending::Skin, false, noEffect},
     {L"/prof", Pending::Profile, false, noEffect},
+    // Two values: the row's word, then the entry's path.
+    {L"/entry", Pending::EntryRow, false, noEffect},
     {L"/call", Pending::Caller, false, noEffect},
     {L"/ini", Pending::SettingsFileName, false, noEffect},
     {L"/noupdate", Pending::NoUpdateValue, false, [](AppState& s, StartupOptions&) { s.noUpdate = 1; }},
@@ -57,7 +61,9 @@ const Option kOptions[] = {
     {L"/as", Pending::InstallRow, false, noEffect},
 };
 
-void applyValue(Pending pending, const std::wstring& value, AppState& state, StartupOptions& options) {
+// Returns the pending option after the value: the same, but for /entry's
+// row, after which its path is awaited.
+Pending applyValue(Pending pending, const std::wstring& value, AppState& state, StartupOptions& options) {
     switch (pending) {
         case Pending::None: break;
         case Pending::InstallationDirectory: state.trillianDir = value; break;
@@ -75,7 +81,15 @@ void applyValue(Pending pending, const std::wstring& value, AppState& state, Sta
         case Pending::NoSettingsFileValue: options.noSettingsFile = readDecimal(value); break;
         case Pending::InstallArchive: state.installArchive = value; break;
         case Pending::InstallRow: state.installRow = value; break;
+        case Pending::EntryRow:
+            // A word that names no row leaves its path without a row: it sets nothing.
+            options.entryRow = rowOfWord(value);
+            return Pending::EntryPath;
+        case Pending::EntryPath:
+            if (options.entryRow) state.requestedPath(*options.entryRow) = value;
+            break;
     }
+    return pending;
 }
 
 void readTextSetting(ProfileFiles& profiles, const std::wstring& path, const wchar_t* key,
@@ -126,8 +140,9 @@ StartupOptions scanArguments(const std::vector<std::wstring>& arguments, AppStat
                 awaitingValue = true;
             }
         } else {
-            applyValue(pending, argument, state, options);
-            awaitingValue = false;
+            const Pending after = applyValue(pending, argument, state, options);
+            awaitingValue = after != pending;
+            pending = after;
         }
     }
     return options;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace swaplin {
 struct StartupOptions {
     std::wstring settingsFileName = L"swaplin.ini";
     std::int32_t noSettingsFile = 0;
+    // The row that "/entry" named, whose path comes next.
+    std::optional<PackKind> entryRow;
 };
 
 // argument 0 as typed, with ".exe" appended when it is longer than four

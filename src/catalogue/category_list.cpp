@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/text.h"
+#include "app/windows_names.h"
 
 namespace swaplin {
 
@@ -75,6 +76,22 @@ int CategoryList::selectByText(const std::wstring& text) {
     settle();
     for (int i = 0; i < entryCount(); ++i) {
         if (startsWithNoCase(entries_[static_cast<std::size_t>(i)].displayText, text)) {
+            selection_ = i;
+            return i;
+        }
+    }
+    return -1;
+}
+
+int CategoryList::selectByPath(const std::wstring& path) {
+    settle();
+    std::wstring wanted = path;
+    if (!wanted.empty() && wanted.back() == L'\\') wanted.pop_back();
+    // An empty path names no entry, even one whose path is empty.
+    if (wanted.empty()) return -1;
+    wanted = foldName(wanted);
+    for (int i = 0; i < entryCount(); ++i) {
+        if (foldName(entries_[static_cast<std::size_t>(i)].path) == wanted) {
             selection_ = i;
             return i;
         }

@@ -36,6 +36,10 @@ public:
     // without case); -1 and the selection unchanged when none does. An
     // empty text matches the first entry.
     int selectByText(const std::wstring& text);
+    // Selects the first entry at `path`, the whole path compared as Windows
+    // compares names (a trailing backslash aside, as entries have none);
+    // -1 and the selection unchanged when none is there or the path is empty.
+    int selectByPath(const std::wstring& path);
     void releaseAll() { releasedPaths_ = true; }
     // Takes out the entries of a path (letters without case): a pack that
     // an install has just moved aside. The selection stays on its entry,

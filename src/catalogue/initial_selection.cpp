@@ -72,15 +72,23 @@ void initialSelection(Platform& platform, AppState& state, Catalogue& catalogue,
         if (!current || list.selectByText(*current) < 0) list.setSelection(0);
 
         const std::optional<std::wstring>& request = state.*row.request;
+        const std::optional<std::wstring>& path = state.requestedPath(row.kind);
+        // An entry the scan listed at the requested path is the one meant,
+        // whatever the name says; a path it did not list selects nothing,
+        // and the name's own rule applies.
+        const int atPath = path ? list.selectByPath(*path) : -1;
         const wchar_t letter = randomLetter(row.kind);
-        if (request) {
+        if (atPath >= 0 || request) {
             state.status(row.kind) = RowStatus::Requested;
             std::wstring caption = list.caption();
-            if (list.selectByText(*request) < 0) {
+            if (atPath < 0 && list.selectByText(*request) < 0) {
                 state.status(row.kind) = RowStatus::Missing;
                 caption += L" not";
             }
-            list.setCaption(caption + L" found: " + *request);
+            // The caption says what was asked for: the name when one was
+            // given, as for any request, else the name of the entry found.
+            const std::wstring asked = request ? *request : list.entryAt(atPath)->displayText;
+            list.setCaption(caption + L" found: " + asked);
             events.captionChanged(row.kind, list.caption());
         } else if (letter != 0 && state.randomLetters.find(letter) != std::wstring::npos) {
             const int count = list.entryCount();

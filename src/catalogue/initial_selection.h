@@ -1,5 +1,6 @@
 // Gives every row its first selection and status: the client's current
-// pack, a requested one in its place, or failing a request a random one.
+// pack, a requested one in its place (by its path where the scan listed
+// it, else by its name), or failing a request a random one.
 #pragma once
 
 #include <cstdint>

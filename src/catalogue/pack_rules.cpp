@@ -41,7 +41,7 @@ bool isPluginKind(PackKind kind) {
 std::optional<PackKind> rowNamedBy(const std::wstring& text) {
     if (text.size() < 2) return std::nullopt;
     for (const PackKindRule& rule : kPackKindRules)
-        if (startsWithNoCase(rule.word, text)) return rule.kind;
+        if (startsWithNoCase(rowWord(rule.kind), text)) return rule.kind;
     return std::nullopt;
 }
 

@@ -20,17 +20,16 @@ namespace swaplin {
 struct PackKindRule {
     PackKind kind;
     const wchar_t* folder;      // below the installation, without leading backslash
-    const wchar_t* word;        // what /as compares with
     const wchar_t* pluginLine;  // the beginning of line 2 of a plugin's desc.txt; null for other kinds
 };
 
 // Every kind of pack, in the order the scan reads their folders.
 constexpr PackKindRule kPackKindRules[] = {
-    {PackKind::Emoticons, L"stixe\\plugins", L"emoticons", L"emot"},
-    {PackKind::Sounds, L"stixe\\plugins", L"sounds", L"sounds"},
-    {PackKind::Icons, L"stixe\\icons", L"icons", nullptr},
-    {PackKind::Interface, L"stixe\\interface", L"interface", nullptr},
-    {PackKind::Skin, L"skins", L"skin", nullptr},
+    {PackKind::Emoticons, L"stixe\\plugins", L"emot"},
+    {PackKind::Sounds, L"stixe\\plugins", L"sounds"},
+    {PackKind::Icons, L"stixe\\icons", nullptr},
+    {PackKind::Interface, L"stixe\\interface", nullptr},
+    {PackKind::Skin, L"skins", nullptr},
 };
 
 // The rule of a pack row; none for the Profile row.
@@ -48,7 +47,8 @@ std::optional<PackKind> pluginKindOf(std::wstring_view line2);
 // Whether packs of this kind are plugins, whose desc.txt says their kind.
 bool isPluginKind(PackKind kind);
 
-// The row /as names: at least two letters beginning a kind's word, without case.
+// The pack row /as names: at least two letters beginning the row's word
+// (rowWord), without case.
 std::optional<PackKind> rowNamedBy(const std::wstring& text);
 
 // A zipped skin: the text from the name's last "." on begins with ".tsz",

@@ -62,6 +62,14 @@ std::wstring elevatedRunParameters(const std::wstring& commandLine, const AppSta
         parameters += L" " + std::wstring(row.option) + L" " +
                       quotedArgument(list.entries()[static_cast<std::size_t>(selected)].displayText);
     }
+    // The names alone could pick another entry: the first whose name
+    // begins with the text, where one name begins another or two packs
+    // share one. Each entry's path says which one was chosen; the names
+    // stay for whoever reads the command line.
+    for (const RowOption& row : kRowOptions) {
+        const auto path = catalogue.list(row.kind).selectedPath();
+        if (path) parameters += L" /entry " + std::wstring(rowWord(row.kind)) + L" " + quotedArgument(*path);
+    }
     parameters += L" /silent";
     if (!parameters.empty() && isBlank(parameters[0])) parameters.erase(0, 1);
     return parameters;

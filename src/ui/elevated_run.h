@@ -1,7 +1,8 @@
 // Running the program again with administrator rights, where the client
 // reads its DTD from a folder only an administrator may write: the new run
 // gets the options of this one, the selection made in the window and
-// /silent, so that it switches at once without asking again.
+// /silent, so that it switches at once, to the same entries, without asking
+// again.
 #pragma once
 
 #include <string>
@@ -22,7 +23,8 @@ std::wstring quotedArgument(const std::wstring& argument);
 std::wstring argumentsAfterProgramName(const std::wstring& commandLine);
 
 // The new run's parameters: this run's arguments, the installation, each
-// row's selected entry with the option that requests it, and /silent.
+// row's selected entry with the option that requests it by name, then with
+// "/entry ROW PATH" by its path, and /silent.
 std::wstring elevatedRunParameters(const std::wstring& commandLine, const AppState& state,
                                    const Catalogue& catalogue);
 

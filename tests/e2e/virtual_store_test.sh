@@ -178,6 +178,8 @@ check "the program started again" test -n "$started"
 check "with this run's options" grep -q '/norestart /caller "Blue Sky"' <<<"$started"
 check "with the installation" grep -qF '/trillian "C:\Program Files\Trillian"' <<<"$started"
 check "with the selection" grep -qF '/emote "Smileys" /sound "Chimes" /iconpack "Default Icons" /interface "Default Interface" /profile "Alice" /skin "Whistler"' <<<"$started"
+check "with each entry's path" grep -qF '/entry emoticons "C:\Program Files\Trillian\stixe\plugins\Smileys" /entry sounds "C:\Program Files\Trillian\stixe\plugins\Chimes" /entry icons "C:\Program Files\Trillian\stixe\icons\Default" /entry interface "C:\Program Files\Trillian\stixe\interface\Default"' <<<"$started"
+check "and the skin's path" grep -qF '/entry skin "C:\Program Files\Trillian\skins\Whistler"' <<<"$started"
 check "and /silent" grep -q ' /silent$' <<<"$started"
 check "nothing was written by the first run" same_file "$inst/stixe/trillian.dtd" "$work/real.dtd"
 

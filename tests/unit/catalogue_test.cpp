@@ -88,6 +88,41 @@ TEST(CategoryList, SelectByTextMatchesTheBeginning) {
     EXPECT_EQ(list.selectByText(L""), 0);
 }
 
+// A path names one entry: the whole path, letters folded as Windows folds
+// names (beyond A-Z too), never a path that only begins or ends like one.
+TEST(CategoryList, SelectByPathComparesTheWholePathAsWindowsDoes) {
+    CategoryList list(false, L"S&kin");
+    list.addEntry(L"Blue Sky", L"C:\\T\\skins\\Blue Sky");
+    list.addEntry(L"Blue", L"C:\\T\\skins\\Blue");
+    list.addEntry(L"\u00C4rger", L"C:\\T\\skins\\\u00C4rger");
+    list.addEntry(L"Blue", L"C:\\T\\skins\\Blue.tsz");
+    struct Case {
+        const wchar_t* path;
+        int selected;  // -1: none, and the selection as it was
+    } cases[] = {
+        {L"C:\\T\\skins\\Blue", 1},
+        {L"c:\\t\\SKINS\\blue", 1},
+        {L"C:\\T\\skins\\Blue\\", 1},          // the scan drops a trailing backslash too
+        {L"C:\\T\\skins\\Blue.tsz", 3},
+        {L"c:\\t\\skins\\\u00E4RGER", 2},        // a-umlaut folds to A-umlaut
+        {L"C:\\T\\skins\\Blu", -1},
+        {L"C:\\T\\skins\\Blue\\x", -1},
+        {L"skins\\Blue", -1},
+        {L"C:/T/skins/Blue", -1},
+        {L"C:\\T\\skins\\Blue\\\\", -1},
+        {L"\\", -1},
+        {L"", -1},
+    };
+    for (const auto& c : cases) {
+        list.setSelection(0);
+        EXPECT_EQ(list.selectByPath(c.path), c.selected) << narrow(c.path);
+        EXPECT_EQ(list.selectedIndex(), c.selected < 0 ? 0 : c.selected) << narrow(c.path);
+    }
+    CategoryList empty(true, L"");
+    EXPECT_EQ(empty.selectByPath(L"C:\\T"), -1);
+    EXPECT_EQ(empty.selectedIndex(), -1);
+}
+
 TEST(CategoryList, EmptyListHasNoSelection) {
     CategoryList list(true, L"");
     EXPECT_EQ(list.setSelection(0), -1);

@@ -124,6 +124,60 @@ TEST_F(InitialSelection, RequestsFoundAndMissing) {
     EXPECT_EQ(events.captions[PackKind::Sounds], L"&Sounds not found: Thunder");
 }
 
+// A row's entry path (/entry) picks the entry the scan listed there, whatever
+// the names say; a path it did not list selects nothing of its own, and the
+// row is what it would be without it: the name's rule, the random letter or
+// the current pack.
+TEST_F(InitialSelection, EntryPathsChooseOnlyWhatTheScanListed) {
+    const std::wstring flat = L"C:\\Trillian\\stixe\\icons\\Flat";
+    struct Case {
+        const char* what;
+        std::optional<std::wstring> path, request;
+        const wchar_t* letters;
+        const wchar_t* selected;
+        RowStatus status;
+        const wchar_t* caption;  // none when the caption stays
+    } cases[] = {
+        {"listed path", flat, std::nullopt, L"", L"Flat", RowStatus::Requested, L"&Icons found: Flat"},
+        {"listed path, in other letters, wins over the name", L"c:\\TRILLIAN\\stixe\\ICONS\\flat", L"Ne", L"",
+         L"Flat", RowStatus::Requested, L"&Icons found: Ne"},
+        {"listed path wins over the random letter", flat, std::nullopt, L"i", L"Flat", RowStatus::Requested,
+         L"&Icons found: Flat"},
+        {"a folder the scan passed over", L"C:\\Trillian\\stixe\\plugins\\Old", std::nullopt, L"", L"Neon",
+         RowStatus::Unchanged, nullptr},
+        {"another row's entry, with a name", L"C:\\Trillian\\skins\\Bluebird", L"Fl", L"", L"Flat",
+         RowStatus::Requested, L"&Icons found: Fl"},
+        {"the beginning of a listed path, with a name not found", L"C:\\Trillian\\stixe\\icons\\Fl", L"Thunder",
+         L"", L"Neon", RowStatus::Missing, L"&Icons not found: Thunder"},
+        {"relative to the installation", L"stixe\\icons\\Flat", std::nullopt, L"", L"Neon", RowStatus::Unchanged,
+         nullptr},
+        {"outside the installation, with the random letter", L"C:\\Elsewhere\\Flat", std::nullopt, L"i", L"Neon",
+         RowStatus::Randomized, L"&Icons randomized"},
+        {"empty", L"", std::nullopt, L"", L"Neon", RowStatus::Unchanged, nullptr},
+    };
+    host.process.clockSeconds = 1;  // the generator seeded with 1 draws 41: the second of two
+    for (const auto& c : cases) {
+        state = AppState();
+        catalogue = Catalogue();
+        events = Events();
+        state.trillianDir = L"C:\\Trillian";
+        state.requestedPath(PackKind::Icons) = c.path;
+        state.requestedIcons = c.request;
+        state.randomLetters = c.letters;
+        run();
+        EXPECT_EQ(selected(PackKind::Icons), c.selected) << c.what;
+        EXPECT_EQ(state.status(PackKind::Icons), c.status) << c.what;
+        if (c.caption) {
+            EXPECT_EQ(events.captions[PackKind::Icons], c.caption) << c.what;
+        } else {
+            EXPECT_EQ(events.captions.count(PackKind::Icons), 0u) << c.what;
+        }
+        // The other rows know nothing of it.
+        EXPECT_EQ(selected(PackKind::Skin), L"Bluebird") << c.what;
+        EXPECT_EQ(state.status(PackKind::Skin), RowStatus::Unchanged) << c.what;
+    }
+}
+
 TEST_F(InitialSelection, RequestedProfileDecidesTheSkinRow) {
     state.requestedProfile = L"Bob";
     run();

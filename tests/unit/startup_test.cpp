@@ -20,7 +20,10 @@ std::wstring describe(const AppState& s, const StartupOptions& o) {
         << show(s.requestedEmoticons) << L" sound" << show(s.requestedSounds) << L" skin" << show(s.requestedSkin)
         << L" profile" << show(s.requestedProfile) << L" caller" << show(s.callerName) << L" ini=" << o.settingsFileName
         << L" noupdate=" << s.noUpdate << L" norestart=" << s.noRestart << L" noini=" << o.noSettingsFile
-        << L" install" << show(s.installArchive) << L" as" << show(s.installRow);
+        << L" install" << show(s.installArchive) << L" as" << show(s.installRow) << L" entries:";
+    for (PackKind kind : kAllPackKinds)
+        if (s.requestedPath(kind)) out << L" " << rowWord(kind) << L"=" << *s.requestedPath(kind) << L";";
+    out << L".";
     return out.str();
 }
 
@@ -90,7 +93,20 @@ INSTANTIATE_TEST_SUITE_P(
         // "/inst" is compared on five characters: "/ini" and "/interface" keep their meaning.
         ScanCase{L"/ini my.ini /interface N", L"interface=N|ini=my.ini|install<none>"},
         ScanCase{L"/ins x", L"install<none>"},
-        ScanCase{L"/as sk /install B.tsz", L"install=B.tsz|as=sk"}));
+        ScanCase{L"/as sk /install B.tsz", L"install=B.tsz|as=sk"},
+        // "/entry ROW PATH": a row's word, whole, then the path.
+        ScanCase{L"/entry skin C:\\T\\skins\\Blue /skin Blue", L"skin=Blue|entries: skin=C:\\T\\skins\\Blue;."},
+        ScanCase{L"/ENTRY Emoticons E /entry sounds S /entry profile P",
+                 L"emote<none>|entries: emoticons=E; sounds=S; profile=P;."},
+        ScanCase{L"/entry skin A B", L"entries: skin=B;."},
+        ScanCase{L"/entry skin /silent A", L"silent=1|entries: skin=A;."},
+        ScanCase{L"/entry skin SwaplinBlue", L"entries: skin=SwaplinBlue;."},
+        ScanCase{L"/entry sk A", L"entries:."},
+        ScanCase{L"/entry skinny A", L"entries:."},
+        ScanCase{L"/entry bogus A /entry", L"entries:."},
+        ScanCase{L"/entry skin", L"entries:."},
+        ScanCase{L"/entry /skin X", L"skin=X|entries:."},
+        ScanCase{L"/entry icons", L"icons<none>|entries:."}));
 
 TEST(SelfPath, AppendsExeOnlyWhenMissing) {
     struct Case {

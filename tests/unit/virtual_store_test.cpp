@@ -413,7 +413,8 @@ TEST_F(TheClientsView, OkCarriesTheShieldAndRunsTheProgramAgainAsAdministrator) 
     EXPECT_EQ(host.desktop.runAsStarts[0].file, L"C:\\Work\\swaplin.exe");
     EXPECT_EQ(host.desktop.runAsStarts[0].parameters,
               L"/caller \"Blue Sky\" /norestart 1 /trillian \"" + dir + L"\" /emote \"Frogs\" /profile \"Alice\" "
-              L"/skin \"Whistler\" /silent");
+              L"/skin \"Whistler\" /entry emoticons \"" + dir + L"\\stixe\\plugins\\Frogs\" /entry profile \"" + dir +
+                  L"\\users\\Alice\" /entry skin \"" + dir + L"\\skins\\Whistler\" /silent");
     EXPECT_EQ(readFile(dir + kDtd), realDtd);
 
     // No: the switch is tried as it is, and the DTD's box says what would
