@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/text.h"
+#include "app/windows_names.h"
 
 namespace swaplin {
 
@@ -85,7 +86,7 @@ int CategoryList::selectByText(const std::wstring& text) {
 void CategoryList::removeEntriesAt(const std::wstring& path) {
     settle();
     for (std::size_t i = entries_.size(); i-- > 0;) {
-        if (!equalsNoCase(entries_[i].path, path)) continue;
+        if (!sameName(entries_[i].path, path)) continue;
         entries_.erase(entries_.begin() + static_cast<long>(i));
         const int removed = static_cast<int>(i);
         if (selection_ == removed) selection_ = -1;

@@ -4,7 +4,7 @@
 
 #include "app/files.h"
 #include "app/paths.h"
-#include "app/text.h"
+#include "app/windows_names.h"
 #include "platform/pe_image.h"
 
 namespace swaplin {
@@ -20,7 +20,7 @@ bool isExecutableName(const std::wstring& path) {
     const std::wstring name = fileNameOf(path);
     for (const wchar_t* extension : kExecutable) {
         const std::size_t length = std::wcslen(extension);
-        if (name.size() > length && equalsNoCase(name.substr(name.size() - length), extension)) return true;
+        if (name.size() > length && sameName(std::wstring_view(name).substr(name.size() - length), extension)) return true;
     }
     return false;
 }
@@ -30,9 +30,9 @@ std::wstring withoutTrailingBackslash(std::wstring path) {
     return path;
 }
 
-// `path` is `folder` or lies below it, names without case.
+// `path` is `folder` or lies below it, names compared as Windows compares them.
 bool isAtOrBelow(const std::wstring& path, const std::wstring& folder) {
-    if (folder.empty() || !startsWithNoCase(path, folder)) return false;
+    if (folder.empty() || !startsWithName(path, folder)) return false;
     return path.size() == folder.size() || path[folder.size()] == L'\\' || folder.back() == L'\\';
 }
 
