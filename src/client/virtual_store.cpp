@@ -62,7 +62,12 @@ bool manifestRequestsLevel(const std::string& manifest) {
 }
 
 bool clientIsVirtualized(FileSystem& files, const std::wstring& executable) {
+    // The size is asked first: an image beyond the limit is never read, so
+    // a huge file costs neither the time nor the memory.
+    const std::optional<std::uint64_t> size = files.fileSize(executable);
+    if (!size || *size > kMostClientImageBytes) return false;
     const std::optional<std::string> bytes = files.readFile(executable);
+    // It may have grown since its size was asked.
     if (!bytes || bytes->size() > kMostClientImageBytes) return false;
     const std::optional<ClientImage> image = readClientImage(*bytes);
     if (!image || !image->runs32Bit) return false;

@@ -102,6 +102,40 @@ TEST(ClientImage, WindowsVirtualizesOnlyA32BitImageWithoutAnExecutionLevel) {
     }
 }
 
+// A sound 32-bit image made as large as the case wants (a sparse file: the
+// disk holds only its headers), looked at through a file system that notes
+// every read of it.
+TEST(ClientImage, AnImageBeyondTheLimitIsRefusedByItsSizeWithoutBeingRead) {
+    struct Case {
+        const char* what;
+        std::uint64_t size;
+        bool read, virtualized;
+    } cases[] = {
+        {"as it is built", 0, true, true},
+        {"at the limit", kMostClientImageBytes, true, true},
+        {"one byte beyond", kMostClientImageBytes + 1, false, false},
+        {"far beyond", 2ull * kMostClientImageBytes, false, false},
+    };
+    for (const auto& c : cases) {
+        host::HostPlatform host;
+        char folder[] = "/tmp/swaplin-large-XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        host.files.mapDrive(L'C', folder);
+        ASSERT_TRUE(host.files.writeFile(L"C:\\Trillian.exe", clientImage(Client::Plain32)));
+        const std::string real = std::string(folder) + "/Trillian.exe";
+        if (c.size != 0) ASSERT_EQ(::truncate(real.c_str(), static_cast<off_t>(c.size)), 0) << c.what;
+        int reads = 0;
+        host.files.failWhen = [&reads](const std::string& operation, const std::wstring& path) {
+            if (operation == "read" && path == L"C:\\Trillian.exe") ++reads;
+            return false;
+        };
+        EXPECT_EQ(clientIsVirtualized(host.files, L"C:\\Trillian.exe"), c.virtualized) << c.what;
+        EXPECT_EQ(reads > 0, c.read) << c.what;
+        ::unlink(real.c_str());
+        ::rmdir(folder);
+    }
+}
+
 TEST(ClientImage, EveryCutOfAnImageIsReadSafelyAndNoneHasAManifestItLacks) {
     const std::string image = clientImage(Client::LevelResource);
     ASSERT_TRUE(readClientImage(image) && readClientImage(image)->manifest == kAsksLevel);
