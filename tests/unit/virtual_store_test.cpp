@@ -123,7 +123,9 @@ TEST(ClientImage, AnImageBeyondTheLimitIsRefusedByItsSizeWithoutBeingRead) {
         host.files.mapDrive(L'C', folder);
         ASSERT_TRUE(host.files.writeFile(L"C:\\Trillian.exe", clientImage(Client::Plain32)));
         const std::string real = std::string(folder) + "/Trillian.exe";
-        if (c.size != 0) ASSERT_EQ(::truncate(real.c_str(), static_cast<off_t>(c.size)), 0) << c.what;
+        if (c.size != 0) {
+            ASSERT_EQ(::truncate(real.c_str(), static_cast<off_t>(c.size)), 0) << c.what;
+        }
         int reads = 0;
         host.files.failWhen = [&reads](const std::string& operation, const std::wstring& path) {
             if (operation == "read" && path == L"C:\\Trillian.exe") ++reads;
