@@ -30,15 +30,6 @@ constexpr std::size_t kManifestData = kTree + 96 + 48;     // its RVA, then its 
 
 std::string image() { return makePeImage({3, 1, 0, 0}, PeShape{true, kManifest}); }
 
-void put16(std::string& s, std::size_t at, std::uint32_t v) {
-    s[at] = static_cast<char>(v & 0xFF);
-    s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-}
-void put32(std::string& s, std::size_t at, std::uint32_t v) {
-    put16(s, at, v & 0xFFFF);
-    put16(s, at + 2, v >> 16);
-}
-
 ResourceLookup manifestOf(const std::string& bytes) {
     const auto headers = readPeHeaders(bytes);
     if (!headers) return {Outcome::Damaged, {}};
@@ -67,7 +58,7 @@ TEST(PeImageResources, FindsAResourceByTypeAndNameAndTellsAnAbsentOneApart) {
     const std::string withoutManifest = makePeImage({3, 1, 0, 0}, PeShape{true, std::nullopt});
     EXPECT_EQ(manifestOf(withoutManifest).outcome, Outcome::Absent);
     std::string withoutResources = bytes;
-    put32(withoutResources, kResourceDirectory + 4, 0);
+    putLittle32(withoutResources, kResourceDirectory + 4, 0);
     EXPECT_EQ(manifestOf(withoutResources).outcome, Outcome::Absent);
 }
 
@@ -90,18 +81,18 @@ TEST(PeImageResources, AnImageWhoseTreePointsOutsideItselfIsDamaged) {
     };
     for (const auto& c : cases) {
         std::string bytes = image();
-        put32(bytes, c.at, c.value);
-        if (c.at == kRootEntries) put16(bytes, c.at, c.value);
+        if (c.at == kRootEntries) putLittle16(bytes, c.at, c.value);
+        else putLittle32(bytes, c.at, c.value);
         EXPECT_EQ(manifestOf(bytes).outcome, Outcome::Damaged) << c.what;
     }
 }
 
 TEST(PeImageResources, HeadersBeyondTheLimitsOrCutAreNoImage) {
     std::string tooManySections = image();
-    put16(tooManySections, kSectionCount, kMostImageSections + 1);
+    putLittle16(tooManySections, kSectionCount, kMostImageSections + 1);
     EXPECT_FALSE(readPeHeaders(tooManySections));
     std::string moreSectionsThanTheFile = image();
-    put16(moreSectionsThanTheFile, kSectionCount, kMostImageSections);
+    putLittle16(moreSectionsThanTheFile, kSectionCount, kMostImageSections);
     moreSectionsThanTheFile.resize(kSectionTable + 40 * 10);
     EXPECT_FALSE(readPeHeaders(moreSectionsThanTheFile));
     EXPECT_FALSE(readPeHeaders(image().substr(0, kSectionTable + 39)));
