@@ -43,6 +43,12 @@ std::int32_t readDecimal(const std::wstring& text) {
     return static_cast<std::int32_t>(value);
 }
 
+std::wstring withThousands(std::uint64_t count) {
+    std::wstring digits = std::to_wstring(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, L",");
+    return digits;
+}
+
 std::wstring widenLatin1(const std::string& bytes) {
     std::wstring text;
     text.reserve(bytes.size());

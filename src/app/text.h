@@ -25,6 +25,10 @@ void toUpperAscii(std::wstring& text);  // a-z become A-Z, in place
 // other character; no digits give 0. Overflow wraps at 32 bits.
 std::int32_t readDecimal(const std::wstring& text);
 
+// A count with a comma between each group of three digits, as the messages
+// write large numbers: 20000 as "20,000", 999 as "999".
+std::wstring withThousands(std::uint64_t count);
+
 // Windows white space of the C library's iswspace for the characters the
 // program meets: tab, line feed, vertical tab, form feed, carriage return, space.
 inline bool isAsciiSpace(wchar_t c) { return c == L' ' || (c >= 9 && c <= 13); }

@@ -61,4 +61,15 @@ std::wstring foldName(const std::wstring& name) {
     return folded;
 }
 
+bool sameName(std::wstring_view a, std::wstring_view b) {
+    return a.size() == b.size() && startsWithName(a, b);
+}
+
+bool startsWithName(std::wstring_view path, std::wstring_view prefix) {
+    if (path.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (foldNameChar(path[i]) != foldNameChar(prefix[i])) return false;
+    return true;
+}
+
 }  // namespace swaplin

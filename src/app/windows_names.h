@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace swaplin {
 
@@ -30,5 +31,12 @@ bool namesDevice(const std::wstring& component);
 // Plane, as NTFS's case table holds it.
 wchar_t foldNameChar(wchar_t c);
 std::wstring foldName(const std::wstring& name);
+
+// Two names, or paths, that Windows takes for the same file: equal once
+// every character is folded. Wherever the program asks whether two names
+// or paths stand for one file, it asks this.
+bool sameName(std::wstring_view a, std::wstring_view b);
+// `path` begins with `prefix`, characters folded as sameName folds them.
+bool startsWithName(std::wstring_view path, std::wstring_view prefix);
 
 }  // namespace swaplin

@@ -4,6 +4,7 @@
 #include "app/text.h"
 #include "app/messages.h"
 #include "app/text_file.h"
+#include "app/windows_names.h"
 #include "app/safe_replace.h"
 #include "apply/dtd_formats.h"
 #include "apply/dtd_items.h"
@@ -246,7 +247,7 @@ std::wstring relativePackPath(const std::wstring& packPath, const std::wstring& 
     std::wstring upper = packPath;
     toUpperAscii(upper);
     std::size_t start = 0;
-    if (!trillianDir.empty() && startsWithNoCase(packPath, trillianDir))
+    if (!trillianDir.empty() && startsWithName(packPath, trillianDir))
         start = trillianDir.size() - (trillianDir.back() == L'\\' ? 1 : 0);
     std::size_t at = upper.find(L"\\STIXE\\", start);
     return replaceAll(at == npos ? packPath : packPath.substr(at), L"\\", L"/");
@@ -263,7 +264,7 @@ std::wstring clientDtdPath(const AppState& state) {
 
 WriteResult copyBeforeFirstWrite(FileSystem& files, const std::wstring& source, const std::wstring& target,
                                  const std::string& current) {
-    if (equalsNoCase(source, target) || fileExists(files, target)) return WriteResult::done();
+    if (sameName(source, target) || fileExists(files, target)) return WriteResult::done();
     return placeFile(files, target, current, Placement::KeepExisting);
 }
 

@@ -102,7 +102,7 @@ int CategoryList::selectByPath(const std::wstring& path) {
 void CategoryList::removeEntriesAt(const std::wstring& path) {
     settle();
     for (std::size_t i = entries_.size(); i-- > 0;) {
-        if (!equalsNoCase(entries_[i].path, path)) continue;
+        if (!sameName(entries_[i].path, path)) continue;
         entries_.erase(entries_.begin() + static_cast<long>(i));
         const int removed = static_cast<int>(i);
         if (selection_ == removed) selection_ = -1;

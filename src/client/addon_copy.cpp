@@ -3,6 +3,7 @@
 #include "app/files.h"
 #include "app/messages.h"
 #include "app/text.h"
+#include "app/windows_names.h"
 
 namespace swaplin {
 namespace {
@@ -21,7 +22,7 @@ int compareWithProgram(FileSystem& files, const std::wstring& path) {
 // onto itself.
 bool isRunningModule(Platform& platform, const std::wstring& path) {
     const std::wstring module = platform.process.modulePath();
-    return !module.empty() && equalsNoCase(platform.files.fullPath(path), platform.files.fullPath(module));
+    return !module.empty() && sameName(platform.files.fullPath(path), platform.files.fullPath(module));
 }
 
 // The copy goes only into a folder that really is an installation: a

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/text.h"
+#include "app/windows_names.h"
 
 namespace swaplin {
 namespace {
@@ -27,7 +27,7 @@ std::optional<std::vector<DirectoryEntry>> ClientViewFiles::listDirectory(const 
     // The twin's entry stands where the real one stood; its new names follow.
     for (DirectoryEntry& entry : *twinListing) {
         auto same = std::find_if(listing->begin(), listing->end(),
-                                 [&](const DirectoryEntry& real) { return equalsNoCase(real.name, entry.name); });
+                                 [&](const DirectoryEntry& real) { return sameName(real.name, entry.name); });
         if (same != listing->end()) *same = std::move(entry);
         else listing->push_back(std::move(entry));
     }

@@ -1,117 +1,18 @@
 #include "client/virtual_store.h"
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "app/files.h"
 #include "app/paths.h"
-#include "app/text.h"
+#include "app/windows_names.h"
+#include "platform/pe_image.h"
 
 namespace swaplin {
 namespace {
 
-// The limits of the walk through a hostile image, named once.
-constexpr std::uint16_t kMachineI386 = 0x014C;
-constexpr std::uint16_t kMagicPe32 = 0x10B;
-constexpr std::uint16_t kMagicPe32Plus = 0x20B;
-constexpr std::uint32_t kMostSections = 96;       // the loader's own limit
-constexpr std::uint32_t kMostDirectoryEntries = 4096;
-constexpr std::uint32_t kResourceTypeManifest = 24;
-constexpr std::uint32_t kManifestId = 1;  // CREATEPROCESS_MANIFEST_RESOURCE_ID
-constexpr std::uint32_t kMostManifestBytes = 1024 * 1024;
-constexpr std::uint32_t kSubdirectoryBit = 0x80000000u;
-
-class ImageBytes {
-public:
-    explicit ImageBytes(const std::string& data) : data_(data) {}
-    bool has(std::size_t offset, std::size_t size) const {
-        return offset <= data_.size() && size <= data_.size() - offset;
-    }
-    std::uint32_t u16(std::size_t offset) const {
-        return static_cast<unsigned char>(data_[offset]) | (static_cast<unsigned char>(data_[offset + 1]) << 8);
-    }
-    std::uint32_t u32(std::size_t offset) const { return u16(offset) | (u16(offset + 2) << 16); }
-    const std::string& data() const { return data_; }
-
-private:
-    const std::string& data_;
-};
-
-struct SectionMap {
-    std::uint32_t virtualAddress, virtualSize, rawOffset, rawSize;
-};
-
-// Where `size` bytes at an RVA lie in the file; none unless one section holds them all.
-std::optional<std::size_t> fileOffsetOf(const ImageBytes& b, const std::vector<SectionMap>& sections,
-                                        std::uint32_t rva, std::uint32_t size) {
-    for (const SectionMap& s : sections) {
-        if (rva < s.virtualAddress) continue;
-        const std::uint64_t inside = rva - s.virtualAddress;
-        if (inside + size > s.rawSize) continue;
-        const std::uint64_t offset = static_cast<std::uint64_t>(s.rawOffset) + inside;
-        if (!b.has(static_cast<std::size_t>(offset), size)) return std::nullopt;
-        return static_cast<std::size_t>(offset);
-    }
-    return std::nullopt;
-}
-
-// One resource directory's entry with the given id: its offset field (the
-// subdirectory bit kept); none when the directory is damaged. `found` says
-// whether the id is there.
-std::optional<std::uint32_t> resourceEntry(const ImageBytes& b, std::size_t base, std::uint32_t resourceSize,
-                                           std::uint32_t directory, std::optional<std::uint32_t> id, bool& found) {
-    found = false;
-    if (directory > resourceSize || resourceSize - directory < 16) return std::nullopt;
-    const std::size_t at = base + directory;
-    const std::uint32_t named = b.u16(at + 12), numbered = b.u16(at + 14);
-    if (named + numbered > kMostDirectoryEntries) return std::nullopt;
-    const std::uint64_t entriesEnd = static_cast<std::uint64_t>(directory) + 16 + 8ull * (named + numbered);
-    if (entriesEnd > resourceSize) return std::nullopt;
-    for (std::uint32_t i = 0; i < named + numbered; ++i) {
-        const std::size_t entry = at + 16 + 8 * i;
-        const std::uint32_t name = b.u32(entry);
-        // Without an id the first entry of any name counts (the language level).
-        if (id ? (i >= named && name == *id) : true) {
-            found = true;
-            return b.u32(entry + 4);
-        }
-    }
-    return 0;
-}
-
-// The manifest resource's bytes: type 24, id 1, first language. `damaged`
-// is set where the resource tree cannot be trusted.
-std::optional<std::string> manifestResource(const ImageBytes& b, const std::vector<SectionMap>& sections,
-                                            std::uint32_t resourceRva, std::uint32_t resourceSize, bool& damaged) {
-    damaged = false;
-    if (resourceRva == 0 || resourceSize == 0) return std::nullopt;
-    const auto base = fileOffsetOf(b, sections, resourceRva, 16);
-    if (!base) return damaged = true, std::nullopt;
-    // The directory may reach past its section's raw bytes only as far as they go.
-    std::uint32_t available = static_cast<std::uint32_t>(std::min<std::size_t>(resourceSize, b.data().size() - *base));
-    for (const SectionMap& s : sections)
-        if (resourceRva >= s.virtualAddress && resourceRva - s.virtualAddress < s.rawSize)
-            available = std::min<std::uint32_t>(available, s.rawSize - (resourceRva - s.virtualAddress));
-    bool found = false;
-    std::uint32_t offset = 0;
-    const std::optional<std::uint32_t> levels[] = {kResourceTypeManifest, kManifestId, std::nullopt};
-    for (const auto& level : levels) {
-        const auto entry = resourceEntry(b, *base, available, offset & ~kSubdirectoryBit, level, found);
-        if (!entry) return damaged = true, std::nullopt;
-        if (!found) return std::nullopt;
-        const bool subdirectory = (*entry & kSubdirectoryBit) != 0;
-        // Type and name lead to directories, the language to the data.
-        if (subdirectory != level.has_value()) return damaged = true, std::nullopt;
-        offset = *entry;
-    }
-    if (offset > available || available - offset < 16) return damaged = true, std::nullopt;
-    const std::uint32_t dataRva = b.u32(*base + offset), dataSize = b.u32(*base + offset + 4);
-    if (dataSize > kMostManifestBytes) return damaged = true, std::nullopt;
-    const auto data = fileOffsetOf(b, sections, dataRva, dataSize);
-    if (!data) return damaged = true, std::nullopt;
-    return b.data().substr(*data, dataSize);
-}
+// The manifest Windows reads when it starts a program:
+// CREATEPROCESS_MANIFEST_RESOURCE_ID.
+constexpr std::uint32_t kManifestId = 1;
 
 bool isExecutableName(const std::wstring& path) {
     static const wchar_t* const kExecutable[] = {L".exe", L".dll", L".com", L".bat", L".cmd", L".scr",
@@ -119,7 +20,7 @@ bool isExecutableName(const std::wstring& path) {
     const std::wstring name = fileNameOf(path);
     for (const wchar_t* extension : kExecutable) {
         const std::size_t length = std::wcslen(extension);
-        if (name.size() > length && equalsNoCase(name.substr(name.size() - length), extension)) return true;
+        if (name.size() > length && sameName(std::wstring_view(name).substr(name.size() - length), extension)) return true;
     }
     return false;
 }
@@ -129,9 +30,9 @@ std::wstring withoutTrailingBackslash(std::wstring path) {
     return path;
 }
 
-// `path` is `folder` or lies below it, names without case.
+// `path` is `folder` or lies below it, names compared as Windows compares them.
 bool isAtOrBelow(const std::wstring& path, const std::wstring& folder) {
-    if (folder.empty() || !startsWithNoCase(path, folder)) return false;
+    if (folder.empty() || !startsWithName(path, folder)) return false;
     return path.size() == folder.size() || path[folder.size()] == L'\\' || folder.back() == L'\\';
 }
 
@@ -141,36 +42,13 @@ constexpr KnownFolder kVirtualizedRoots[] = {KnownFolder::ProgramFiles, KnownFol
 }  // namespace
 
 std::optional<ClientImage> readClientImage(const std::string& image) {
-    const ImageBytes b(image);
-    if (!b.has(0, 0x40) || image[0] != 'M' || image[1] != 'Z') return std::nullopt;
-    const std::size_t pe = b.u32(0x3C);
-    if (!b.has(pe, 24) || std::memcmp(image.data() + pe, "PE\0\0", 4) != 0) return std::nullopt;
+    const std::optional<PeHeaders> headers = readPeHeaders(image);
+    if (!headers) return std::nullopt;
+    const ResourceLookup manifest = findResource(image, *headers, kResourceTypeManifest, kManifestId);
+    if (manifest.outcome == ResourceLookup::Outcome::Damaged) return std::nullopt;
     ClientImage result;
-    result.runs32Bit = b.u16(pe + 4) == kMachineI386;
-    const std::uint32_t sectionCount = b.u16(pe + 6);
-    const std::uint32_t optionalSize = b.u16(pe + 20);
-    const std::size_t optional = pe + 24;
-    if (sectionCount > kMostSections || !b.has(optional, optionalSize) || optionalSize < 2) return std::nullopt;
-    const std::uint32_t magic = b.u16(optional);
-    const std::size_t directoryCountAt = optional + (magic == kMagicPe32Plus ? 108 : 92);
-    if (magic != kMagicPe32 && magic != kMagicPe32Plus) return std::nullopt;
-    // The resource directory is entry 2 of the data directories.
-    std::uint32_t resourceRva = 0, resourceSize = 0;
-    if (directoryCountAt + 4 <= optional + optionalSize && b.u32(directoryCountAt) > 2 &&
-        directoryCountAt + 4 + 3 * 8 <= optional + optionalSize) {
-        resourceRva = b.u32(directoryCountAt + 4 + 2 * 8);
-        resourceSize = b.u32(directoryCountAt + 4 + 2 * 8 + 4);
-    }
-    std::vector<SectionMap> sections;
-    const std::size_t table = optional + optionalSize;
-    if (!b.has(table, static_cast<std::size_t>(sectionCount) * 40)) return std::nullopt;
-    for (std::uint32_t i = 0; i < sectionCount; ++i) {
-        const std::size_t s = table + i * 40;
-        sections.push_back({b.u32(s + 12), b.u32(s + 8), b.u32(s + 20), b.u32(s + 16)});
-    }
-    bool damaged = false;
-    result.manifest = manifestResource(b, sections, resourceRva, resourceSize, damaged);
-    if (damaged) return std::nullopt;
+    result.runs32Bit = headers->machine == kMachineI386;
+    if (manifest.outcome == ResourceLookup::Outcome::Found) result.manifest = std::string(manifest.bytes);
     return result;
 }
 
@@ -184,7 +62,12 @@ bool manifestRequestsLevel(const std::string& manifest) {
 }
 
 bool clientIsVirtualized(FileSystem& files, const std::wstring& executable) {
+    // The size is asked first: an image beyond the limit is never read, so
+    // a huge file costs neither the time nor the memory.
+    const std::optional<std::uint64_t> size = files.fileSize(executable);
+    if (!size || *size > kMostClientImageBytes) return false;
     const std::optional<std::string> bytes = files.readFile(executable);
+    // It may have grown since its size was asked.
     if (!bytes || bytes->size() > kMostClientImageBytes) return false;
     const std::optional<ClientImage> image = readClientImage(*bytes);
     if (!image || !image->runs32Bit) return false;

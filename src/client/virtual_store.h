@@ -18,7 +18,8 @@
 
 namespace swaplin {
 
-// The most bytes of a client executable read to look at its header and manifest.
+// The most bytes of a client executable read to look at its header and
+// manifest; a larger file is not read at all.
 constexpr std::size_t kMostClientImageBytes = 64u * 1024 * 1024;
 
 // What a PE image says about how Windows starts it.
@@ -37,7 +38,8 @@ bool manifestRequestsLevel(const std::string& manifest);
 // Windows virtualizes the client at `executable`: a 32-bit image whose
 // manifest (embedded, else the "<executable>.manifest" file beside it; none
 // at all counts too) asks no execution level. A missing or damaged image is
-// not virtualized.
+// not virtualized, nor one larger than kMostClientImageBytes, which is
+// refused by its size before it is read.
 bool clientIsVirtualized(FileSystem& files, const std::wstring& executable);
 
 // The VirtualStore twin of a full path, below the user's local application

@@ -32,13 +32,6 @@ Status usableName(const std::wstring& name, PackKind kind, bool isFolder = true)
     return {};
 }
 
-// A count with a comma between each three digits: 10000 as "10,000".
-std::wstring withThousands(std::uint64_t count) {
-    std::wstring digits = std::to_wstring(count);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, L",");
-    return digits;
-}
-
 // Bytes in whole mebibytes: 268435456 as "256 MiB".
 std::wstring inMebibytes(std::uint64_t bytes) { return std::to_wstring(bytes >> 20) + L" MiB"; }
 static_assert(kMostUnpackedBytes % (1u << 20) == 0, "the limit is said in whole mebibytes");

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/windows_names.h"
+#include "platform/little_endian.h"
 
 namespace swaplin {
 namespace {
@@ -125,19 +126,6 @@ constexpr unsigned kHostOsX = 19;
 constexpr std::uint32_t kUnixTypeMask = 0170000;
 constexpr std::uint32_t kUnixSymbolicLink = 0120000;
 constexpr std::uint32_t kDosReparsePoint = 0x400;
-
-std::uint16_t read16(const std::string& bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
-
-std::uint32_t read32(const std::string& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(read16(bytes, at)) | static_cast<std::uint32_t>(read16(bytes, at + 2)) << 16;
-}
-
-std::uint64_t read64(const std::string& bytes, std::size_t at) {
-    return static_cast<std::uint64_t>(read32(bytes, at)) | static_cast<std::uint64_t>(read32(bytes, at + 4)) << 32;
-}
 
 bool isEncrypted(std::uint16_t flags) { return (flags & (kFlagEncrypted | kFlagStrongEncryption)) != 0; }
 

@@ -1,23 +1,13 @@
 #include "ui/pane_layout.h"
 
-#include <cstdint>
+#include "app/scaling.h"
 
 namespace swaplin {
-namespace {
-
-// value * numerator / denominator, rounded half away from zero.
-int scaled(int value, int numerator, int denominator) {
-    const std::int64_t product = static_cast<std::int64_t>(value) * numerator;
-    const std::int64_t half = denominator / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
-}
-
-}  // namespace
 
 PixelRect toPixels(const DialogRect& rect, DialogBase base) {
-    const int left = scaled(rect.x, base.x, 4);
-    const int top = scaled(rect.y, base.y, 8);
-    return {left, top, left + scaled(rect.width, base.x, 4), top + scaled(rect.height, base.y, 8)};
+    const int left = mulDiv(rect.x, base.x, 4);
+    const int top = mulDiv(rect.y, base.y, 8);
+    return {left, top, left + mulDiv(rect.width, base.x, 4), top + mulDiv(rect.height, base.y, 8)};
 }
 
 PixelRect panePixels(DialogBase base) {

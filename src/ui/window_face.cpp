@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/scaling.h"
 #include "ui/controls.h"
 
 namespace swaplin {
@@ -20,9 +21,7 @@ const StatusColours kStatusColours[] = {
 };
 
 // A length at 96 dots per inch, at `dpi`, to the nearest pixel.
-int scaled(int pixels, int dpi) {
-    return static_cast<int>((static_cast<long long>(pixels) * dpi + kStandardDpi / 2) / kStandardDpi);
-}
+int scaled(int pixels, int dpi) { return mulDiv(pixels, dpi, kStandardDpi); }
 
 BannerArtwork artworkFor(int pictureSize) {
     const BannerArtwork* best = nullptr;

@@ -4,16 +4,20 @@
 #include <vector>
 
 namespace swaplin::testing {
-namespace {
 
-void put16(std::string& s, std::size_t at, std::uint32_t v) {
+void putLittle16(std::string& s, std::size_t at, std::uint32_t v) {
     s[at] = static_cast<char>(v & 0xFF);
     s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
 }
-void put32(std::string& s, std::size_t at, std::uint32_t v) {
-    put16(s, at, v & 0xFFFF);
-    put16(s, at + 2, v >> 16);
+void putLittle32(std::string& s, std::size_t at, std::uint32_t v) {
+    putLittle16(s, at, v & 0xFFFF);
+    putLittle16(s, at + 2, v >> 16);
 }
+
+namespace {
+
+void put16(std::string& s, std::size_t at, std::uint32_t v) { putLittle16(s, at, v); }
+void put32(std::string& s, std::size_t at, std::uint32_t v) { putLittle32(s, at, v); }
 void put64(std::string& s, std::size_t at, std::uint64_t v) {
     put32(s, at, static_cast<std::uint32_t>(v));
     put32(s, at + 4, static_cast<std::uint32_t>(v >> 32));

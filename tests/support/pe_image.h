@@ -27,4 +27,9 @@ struct PeShape {
 };
 std::string makePeImage(VersionQuad productVersion, const PeShape& shape);
 
+// Overwrite one little-endian field of an image in place: how the builder
+// fills its fields, and how a test damages a built image.
+void putLittle16(std::string& bytes, std::size_t at, std::uint32_t value);
+void putLittle32(std::string& bytes, std::size_t at, std::uint32_t value);
+
 }  // namespace swaplin::testing

@@ -28,6 +28,8 @@ TEST(RelativePackPath, FromTheStixeFolderOn) {
         {L"C:\\stixe\\stixe\\interface\\Slim", L"C:\\stixe", L"/stixe/interface/Slim"},
         {L"C:\\Trillian\\\\stixe\\icons\\A", L"C:\\Trillian\\", L"/stixe/icons/A"},
         {L"E:\\Elsewhere\\Pack", L"C:\\Trillian", L"E:/Elsewhere/Pack"},
+        // The installation's name in other letters' case, as Windows takes it for the same.
+        {L"D:\\stixe\\Caf\u00E9\\stixe\\icons\\Neon", L"D:\\STIXE\\CAF\u00C9", L"/stixe/icons/Neon"},
     };
     for (const auto& c : cases) EXPECT_EQ(relativePackPath(c.pack, c.trillianDir), c.expected) << c.pack;
 }

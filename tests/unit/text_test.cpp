@@ -35,6 +35,20 @@ TEST(ReadDecimal, SignsDigitsAndWrapping) {
     for (const auto& c : cases) EXPECT_EQ(readDecimal(c.text), c.expected) << c.text;
 }
 
+TEST(WithThousands, PutsACommaBeforeEachGroupOfThreeDigitsFromTheRight) {
+    struct Case {
+        std::uint64_t count;
+        const wchar_t* expected;
+    } cases[] = {{0, L"0"},
+                 {999, L"999"},
+                 {1000, L"1,000"},
+                 {20000, L"20,000"},
+                 {100000, L"100,000"},
+                 {1234567, L"1,234,567"},
+                 {UINT64_MAX, L"18,446,744,073,709,551,615"}};
+    for (const auto& c : cases) EXPECT_EQ(withThousands(c.count), c.expected) << c.count;
+}
+
 TEST(TextFileReader, DropsCarriageReturnsAndStopsAtCtrlZ) {
     TextFileReader reader(std::string("A\r\nB\r\n"));
     EXPECT_EQ(reader.readLine(256), L"A\n");

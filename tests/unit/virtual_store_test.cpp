@@ -102,6 +102,42 @@ TEST(ClientImage, WindowsVirtualizesOnlyA32BitImageWithoutAnExecutionLevel) {
     }
 }
 
+// A sound 32-bit image made as large as the case wants (a sparse file: the
+// disk holds only its headers), looked at through a file system that notes
+// every read of it.
+TEST(ClientImage, AnImageBeyondTheLimitIsRefusedByItsSizeWithoutBeingRead) {
+    struct Case {
+        const char* what;
+        std::uint64_t size;
+        bool read, virtualized;
+    } cases[] = {
+        {"as it is built", 0, true, true},
+        {"at the limit", kMostClientImageBytes, true, true},
+        {"one byte beyond", kMostClientImageBytes + 1, false, false},
+        {"far beyond", 2ull * kMostClientImageBytes, false, false},
+    };
+    for (const auto& c : cases) {
+        host::HostPlatform host;
+        char folder[] = "/tmp/swaplin-large-XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        host.files.mapDrive(L'C', folder);
+        ASSERT_TRUE(host.files.writeFile(L"C:\\Trillian.exe", clientImage(Client::Plain32)));
+        const std::string real = std::string(folder) + "/Trillian.exe";
+        if (c.size != 0) {
+            ASSERT_EQ(::truncate(real.c_str(), static_cast<off_t>(c.size)), 0) << c.what;
+        }
+        int reads = 0;
+        host.files.failWhen = [&reads](const std::string& operation, const std::wstring& path) {
+            if (operation == "read" && path == L"C:\\Trillian.exe") ++reads;
+            return false;
+        };
+        EXPECT_EQ(clientIsVirtualized(host.files, L"C:\\Trillian.exe"), c.virtualized) << c.what;
+        EXPECT_EQ(reads > 0, c.read) << c.what;
+        ::unlink(real.c_str());
+        ::rmdir(folder);
+    }
+}
+
 TEST(ClientImage, EveryCutOfAnImageIsReadSafelyAndNoneHasAManifestItLacks) {
     const std::string image = clientImage(Client::LevelResource);
     ASSERT_TRUE(readClientImage(image) && readClientImage(image)->manifest == kAsksLevel);
@@ -376,6 +412,63 @@ TEST_F(TheClientsView, TheScanListsTheRealFolderAndItsTwinMergedTheTwinWinning) 
     // Executables are never virtualized.
     writeFile(twin + L"\\Trillian.exe", "not the client");
     EXPECT_EQ(files.readFile(dir + L"\\Trillian.exe"), readFile(dir + L"\\Trillian.exe"));
+}
+
+// Windows takes names for the same without letter case in every script,
+// not only A to Z: a twin's folder in another case stands where the real one
+// stood, and a path below the installation in another case has its twin.
+class NamesInTheClientsView : public HostFixture {
+protected:
+    const std::wstring installation = L"C:\\Program Files\\Caf\u00E9";
+    const std::wstring twin = L"C:\\Store\\Caf\u00E9";
+};
+
+TEST_F(NamesInTheClientsView, AFolderInBothPlacesIsListedOnceWhateverTheCaseOfItsLetters) {
+    struct Case {
+        const wchar_t *real, *inTwin;
+        bool same;
+    } cases[] = {
+        {L"Frogs", L"FROGS", true},
+        {L"CAF\u00C9", L"caf\u00E9", true},
+        {L"\u0416\u0410\u0411\u042B", L"\u0436\u0430\u0431\u044B", true},  // Cyrillic
+        {L"\u03A3\u039F\u039B", L"\u03C3\u03BF\u03BB", true},              // Greek
+        {L"Stra\u00DFe", L"STRASSE", false},  // no letter folds into two
+        {L"Frogs", L"Toads", false},
+    };
+    ClientViewFiles files(host.files);
+    files.setView(swaplin::ClientView(installation, twin));
+    int round = 0;
+    for (const auto& c : cases) {
+        const std::wstring kind = L"\\stixe\\plugins" + std::to_wstring(++round);
+        makeFolder(installation + kind + L"\\" + c.real);
+        makeFolder(twin + kind + L"\\" + c.inTwin);
+        const auto listing = files.listDirectory(installation + kind + L"\\*");
+        ASSERT_TRUE(listing) << narrow(c.real);
+        std::vector<std::wstring> names;
+        for (const DirectoryEntry& entry : *listing)
+            if (entry.name != L"." && entry.name != L"..") names.push_back(entry.name);
+        std::sort(names.begin(), names.end());
+        std::vector<std::wstring> expected{c.inTwin};
+        if (!c.same) expected.push_back(c.real);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected) << narrow(c.real) << " and " << narrow(c.inTwin);
+    }
+}
+
+TEST_F(NamesInTheClientsView, APathInAnotherCaseOfItsLettersHasItsTwin) {
+    const swaplin::ClientView view(installation, twin);
+    makeFolder(installation);
+    struct Case {
+        std::wstring path;
+        std::optional<std::wstring> twinOf;
+    } cases[] = {
+        {L"C:\\PROGRAM FILES\\CAF\u00C9\\stixe\\trillian.dtd", twin + L"\\stixe\\trillian.dtd"},
+        {L"C:\\Program Files\\Caf\u00E9\\stixe\\trillian.dtd", twin + L"\\stixe\\trillian.dtd"},
+        {L"C:\\Program Files\\Cafe\\stixe\\trillian.dtd", std::nullopt},  // another name
+        {L"C:\\Program Files\\CAF\u00C9\\Trillian.EXE", std::nullopt},    // executables are never virtualized
+    };
+    for (const auto& c : cases) EXPECT_EQ(view.twinOf(host.files, c.path), c.twinOf) << narrow(c.path);
+    EXPECT_EQ(view.clientPathOf(L"C:\\STORE\\CAF\u00C9\\skins\\Blue"), installation + L"\\skins\\Blue");
 }
 
 TEST_F(TheClientsView, RestorePutsTheTwinBackAndLeavesTheRealDtd) {
