@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "app/scaling.h"
+#include "platform/little_endian.h"
+
 namespace swaplin {
 namespace {
 
-std::uint32_t le16(std::string_view b, std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8;
-}
-std::uint32_t le32(std::string_view b, std::size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
+// PNG and JPEG numbers are big-endian; BMP and GIF ones little-endian (read16, read32).
 std::uint32_t be16(std::string_view b, std::size_t at) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) << 8 |
            static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1]));
@@ -29,16 +28,16 @@ std::optional<PictureHeader> checked(PictureFormat format, PixelSize size) {
 // BITMAPFILEHEADER (14 bytes), then the info header whose first field is its size.
 std::optional<PictureHeader> bmpHeader(std::string_view b) {
     if (b.size() < 18) return std::nullopt;
-    const std::uint32_t infoSize = le32(b, 14);
+    const std::uint32_t infoSize = read32(b, 14);
     if (infoSize == 12) {  // the OS/2 core header: 16-bit sides
         if (b.size() < 26) return std::nullopt;
-        return checked(PictureFormat::Bmp, {le16(b, 18), le16(b, 20)});
+        return checked(PictureFormat::Bmp, {read16(b, 18), read16(b, 20)});
     }
     if (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 64 && infoSize != 108 && infoSize != 124)
         return std::nullopt;
     if (b.size() < 14 + static_cast<std::size_t>(infoSize)) return std::nullopt;
-    const auto width = static_cast<std::int32_t>(le32(b, 18));
-    const auto height = static_cast<std::int32_t>(le32(b, 22));  // negative: rows top-down
+    const auto width = static_cast<std::int32_t>(read32(b, 18));
+    const auto height = static_cast<std::int32_t>(read32(b, 22));  // negative: rows top-down
     if (width <= 0 || height == 0 || height == INT32_MIN) return std::nullopt;
     return checked(PictureFormat::Bmp,
                    {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height < 0 ? -height : height)});
@@ -55,7 +54,7 @@ std::optional<PictureHeader> pngHeader(std::string_view b) {
 // frame must lie within the limits too.
 std::optional<PictureHeader> gifHeader(std::string_view b) {
     if (b.size() < 13) return std::nullopt;
-    const PixelSize screen{le16(b, 6), le16(b, 8)};
+    const PixelSize screen{read16(b, 6), read16(b, 8)};
     if (!withinLimits(screen)) return std::nullopt;
     std::size_t at = 13;
     if (byteAt(b, 10) & 0x80) at += 3u << ((byteAt(b, 10) & 7) + 1);  // the global colour table
@@ -63,9 +62,9 @@ std::optional<PictureHeader> gifHeader(std::string_view b) {
         const unsigned block = byteAt(b, at);
         if (block == 0x2C) {  // image descriptor: left, top, width, height
             if (b.size() < at + 10) return std::nullopt;
-            const PixelSize frame{le16(b, at + 5), le16(b, at + 7)};
+            const PixelSize frame{read16(b, at + 5), read16(b, at + 7)};
             if (!withinLimits(frame)) return std::nullopt;
-            if (le16(b, at + 1) + frame.width > kMostPictureSide || le16(b, at + 3) + frame.height > kMostPictureSide)
+            if (read16(b, at + 1) + frame.width > kMostPictureSide || read16(b, at + 3) + frame.height > kMostPictureSide)
                 return std::nullopt;
             return PictureHeader{PictureFormat::Gif, screen};
         }
@@ -103,9 +102,11 @@ std::optional<PictureHeader> jpegHeader(std::string_view b) {
     }
 }
 
-std::uint32_t scaled(std::uint64_t value, std::uint64_t numerator, std::uint64_t denominator) {
-    const std::uint64_t result = (value * numerator + denominator / 2) / denominator;
-    return static_cast<std::uint32_t>(std::max<std::uint64_t>(result, 1));
+// A side scaled by the window's one rule, and never to nothing: a sliver
+// of a picture is still drawn a pixel wide.
+std::uint32_t scaled(std::uint32_t value, std::uint32_t numerator, std::uint32_t denominator) {
+    const int result = mulDiv(static_cast<int>(value), static_cast<int>(numerator), static_cast<int>(denominator));
+    return static_cast<std::uint32_t>(std::max(result, 1));
 }
 
 }  // namespace

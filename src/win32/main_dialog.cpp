@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/messages.h"
+#include "app/text.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/windows_api.h"
 // After <windows.h>: BCM_SETSHIELD.
@@ -38,13 +39,6 @@ constexpr UINT kFillListsMessage = WM_APP + 2;
 constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kProgressMilliseconds = 400;
 constexpr ULONGLONG kProgressAfterMilliseconds = 500;
-
-// A count with its thousands grouped: 20000 -> "20,000".
-std::wstring groupedCount(int count) {
-    std::wstring digits = std::to_wstring(count);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), L",");
-    return digits;
-}
 
 // The reading of the installation, on a worker thread: what it reads with
 // is a copy of the run's state and the client's view of its files, so
@@ -312,7 +306,7 @@ void showProgress(DialogContext& context) {
     if (!context.reading.started() || ::GetTickCount64() - context.readingSince < kProgressAfterMilliseconds)
         return;
     context.view.showReading(std::wstring(kReadingPacksText) + L" " +
-                             groupedCount(context.packsRead->load(std::memory_order_relaxed)));
+                             withThousands(static_cast<std::uint64_t>(context.packsRead->load(std::memory_order_relaxed))));
 }
 
 // The lists' notifications that move the preview pane: the focus, and a

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/messages.h"
+#include "app/scaling.h"
 #include "client/client_view_files.h"
 #include "platform/win32/win32_platform.h"
 #include "preview/picture_size.h"
@@ -314,7 +315,7 @@ void PreviewPane::create(HWND dialog, std::function<ClientView()> clientView) {
     if (previous) ::SelectObject(dc, previous);
     ::ReleaseDC(state.pane, dc);
     state.line = metrics.tmHeight + metrics.tmExternalLeading;
-    state.padding = ::MulDiv(6, static_cast<int>(state.dpi), kStandardDpi);
+    state.padding = mulDiv(6, static_cast<int>(state.dpi), kStandardDpi);
     RECT inside{};
     ::GetClientRect(state.pane, &inside);
     state.box = {state.padding, state.padding + 2 * state.line + state.padding, inside.right - state.padding,
