@@ -2,6 +2,8 @@
 """Preview pictures for the preview pane's end-to-end test, its bench and the
 README's picture, made at test time (PNG written with zlib, zip with zipfile):
 
+  preview_pictures.py solid OUT W H COLOUR  W x H pixels of one colour: red, green,
+                                            blue or yellow
   preview_pictures.py quadrants OUT W H     four blocks of colour: red top left,
                                             green top right, blue bottom left,
                                             yellow bottom right
@@ -131,7 +133,10 @@ def main(argv):
     if what == "tsz":
         tsz(out, argv[3], argv[4])
         return
-    if what == "quadrants":
+    if what == "solid":
+        colour = {"red": RED, "green": GREEN, "blue": BLUE, "yellow": YELLOW}[argv[5]]
+        data = png(int(argv[3]), int(argv[4]), [bytes(colour) * int(argv[3])] * int(argv[4]))
+    elif what == "quadrants":
         data = quadrants(int(argv[3]), int(argv[4]))
     elif what == "smileys":
         data = smileys(int(argv[3]), int(argv[4]))
