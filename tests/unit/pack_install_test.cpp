@@ -564,6 +564,29 @@ TEST_F(InstallInWindow, ReplacingThePackInUseTakesTheOldOneOutOfTheList) {
     EXPECT_EQ(host.desktop.messageBoxes.size(), 2u);  // the two questions, no error
 }
 
+TEST_F(InstallInWindow, AReplacedPackIsShownAnewInThePaneWhateverItsTextsSay) {
+    start();
+    controller->listFocused(listId(PackKind::Icons));
+    ASSERT_FALSE(view.panes.empty());
+    const PaneContent before = view.panes.back();
+    ASSERT_EQ(before.folder, std::optional<std::wstring>(L"C:\\Trillian\\stixe\\icons\\Flat"));
+    const std::size_t shown = view.panes.size();
+    // The new Flat has the old one's name and words: only its picture differs.
+    host.desktop.answers = {MessageBoxAnswer::Yes};
+    controller->filesDropped({archive(L"Flat.zip", makeZip({zipFile("desc.txt", "Flat\n"),
+                                                             zipFile("preview.png", "another picture")}))},
+                             {2007});
+    EXPECT_EQ(readFile(L"C:\\Trillian\\stixe\\icons\\Flat\\preview.png"), "another picture");
+    EXPECT_EQ(view.forgottenPreviews, std::vector<std::wstring>{L"C:\\Trillian\\stixe\\icons\\Flat"});
+    ASSERT_EQ(view.panes.size(), shown + 1) << "the pane is given the pack again, to read it anew";
+    EXPECT_EQ(view.panes.back(), before);
+    // Answered No: nothing was installed, nothing to read anew.
+    host.desktop.answers = {MessageBoxAnswer::No};
+    controller->filesDropped({archive(L"Flat2.zip", makeZip({zipFile("Flat/desc.txt", "Flat\n")}))}, {2007});
+    EXPECT_EQ(view.forgottenPreviews.size(), 1u);
+    EXPECT_EQ(view.panes.size(), shown + 1);
+}
+
 TEST_F(InstallInWindow, InstallOptionOpensTheWindowWithThePackSelected) {
     state.installArchive = archive(L"Neon.zip", makeZip({zipFile("desc.txt", "Neon\n")}));
     state.installRow = L"ic";

@@ -198,6 +198,38 @@ TEST(PreparationSplit, ReadingApartLeavesWhatThePreparationAtOnceLeaves) {
     }
 }
 
+TEST(PreparationSplit, ListsPutInSlicesLeaveWhatTheyLeaveAtOnce) {
+    // More icon packs than one slice holds.
+    const auto many = [](Installation& i) {
+        for (int n = 0; n < 2100; ++n)
+            i.writeFile(L"C:\\Trillian\\stixe\\icons\\Many" + std::to_wstring(n) + L"\\desc.txt",
+                        "Many " + std::to_string(n) + "\n");
+    };
+    Installation atOnce(many);
+    atOnce.controller->initialise();
+
+    Installation sliced(many);
+    sliced.view.fillsInSlices = true;
+    ASSERT_TRUE(sliced.controller->begin());
+    const AppState copy = sliced.state;
+    sliced.controller->finish(MainController::read(sliced.platform, sliced.controller->clientView(), copy));
+    // The first slice is in, the window answers before the next.
+    EXPECT_TRUE(sliced.controller->reading());
+    EXPECT_EQ(sliced.view.slicesLater, 1);
+    const std::size_t icons = sliced.controller->catalogue().list(PackKind::Icons).entries().size();
+    ASSERT_GT(icons, 2100u);
+    EXPECT_LT(sliced.view.lists[PackKind::Icons].size(), icons);
+    EXPECT_TRUE(sliced.view.panes.empty()) << "the pane follows once the lists are in";
+    // A pick meanwhile is not taken: the selection is not made yet.
+    sliced.controller->command(listId(PackKind::Icons), kSelectionChange);
+    EXPECT_TRUE(sliced.view.selections.empty());
+    for (int slice = 0; slice < 10 && sliced.controller->reading(); ++slice) sliced.controller->fillLists();
+    EXPECT_FALSE(sliced.controller->reading());
+    EXPECT_EQ(sliced.view.slicesLater, 1) << "two slices: the second was the last";
+    EXPECT_EQ(sliced.view.lists[PackKind::Icons].size(), icons);
+    EXPECT_EQ(sliced.outcome(), atOnce.outcome());
+}
+
 TEST(PreparationSplit, TheCallersTextShowsWhileReadingAndOnlyOnce) {
     Installation run([](Installation& i) { i.state.callerName = L"A%skin%B"; });
     ASSERT_TRUE(run.controller->begin());
