@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,7 +55,7 @@ using ReadingWorker = Worker<ReadingRequest, InstallationReading>;
 // waits for the lists.
 class ReadingTask final : public ReadingWorker::Task {
 public:
-    explicit ReadingTask(std::shared_ptr<std::atomic<int>> packs) : packs_(std::move(packs)) {}
+    explicit ReadingTask(std::shared_ptr<std::atomic<std::uint64_t>> packs) : packs_(std::move(packs)) {}
 
     InstallationReading run(ReadingRequest& request, const std::atomic<bool>& stop) override {
         Progress progress(*packs_, stop);
@@ -64,7 +65,7 @@ public:
 private:
     class Progress final : public ScanProgress {
     public:
-        Progress(std::atomic<int>& packs, const std::atomic<bool>& stop)
+        Progress(std::atomic<std::uint64_t>& packs, const std::atomic<bool>& stop)
             : packs_(packs), stop_(stop), pause_(pauseBeforeEachPack()) {}
         bool nextPack() override {
             if (pause_ != 0) ::Sleep(pause_);
@@ -73,13 +74,13 @@ private:
         }
 
     private:
-        std::atomic<int>& packs_;
+        std::atomic<std::uint64_t>& packs_;
         const std::atomic<bool>& stop_;
         const unsigned pause_;
     };
 
     win32::Win32Platform own_;
-    std::shared_ptr<std::atomic<int>> packs_;
+    std::shared_ptr<std::atomic<std::uint64_t>> packs_;
 };
 
 // The view over the real dialog and its controls.
@@ -208,7 +209,7 @@ struct DialogContext {
     Platform& platform;
     AppState& state;
     ReadingWorker reading;  // started before the window is made; stopped once it has answered
-    std::shared_ptr<std::atomic<int>> packsRead = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<std::uint64_t>> packsRead = std::make_shared<std::atomic<std::uint64_t>>(0);
     ULONGLONG readingSince = 0;
     bool listsDisabled = false;  // showing the reading's text
     DialogContext(Platform& platform, AppState& state)
@@ -276,8 +277,8 @@ bool startReading(DialogContext& context) {
 }
 
 // The window shows with every list saying it is being read, and goes on
-// answering while the reading runs.
-void showReading(HWND dialog, DialogContext& context) {
+// answering while the reading runs; the reading's end comes as a message.
+void awaitReading(HWND dialog, DialogContext& context) {
     context.view.showReading(kReadingPacksText);
     context.listsDisabled = true;
     ::RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -306,7 +307,7 @@ void showProgress(DialogContext& context) {
     if (!context.reading.started() || ::GetTickCount64() - context.readingSince < kProgressAfterMilliseconds)
         return;
     context.view.showReading(std::wstring(kReadingPacksText) + L" " +
-                             withThousands(static_cast<std::uint64_t>(context.packsRead->load(std::memory_order_relaxed))));
+                             withThousands(context.packsRead->load(std::memory_order_relaxed)));
 }
 
 // The lists' notifications that move the preview pane: the focus, and a
@@ -328,7 +329,7 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
         ::SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
         context->view.attach(dialog);
         context->view.readPreviewsThrough([context] { return context->controller.clientView(); });
-        if (context->controller.begin()) showReading(dialog, *context);
+        if (context->controller.begin()) awaitReading(dialog, *context);
         return FALSE;
     }
     DialogContext* context = contextOf(dialog);
