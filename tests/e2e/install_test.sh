@@ -102,15 +102,9 @@ check "the empty folder is unpacked too" test -d "$inst/stixe/icons/Glass/img"
 check "nothing is switched before OK" \
     bash -c "! grep -qF 'icons/Glass/main.xml' '$inst/stixe/trillian.dtd'"
 
-# A drop on the Icons row while the window is open, through XDND (the drag
-# source uses Debian's python3-xlib, which belongs to /usr/bin/python3).
+# A drop on the Icons row while the window is open.
 read -r _ left top < <(probe control "The Swaplin" 2007 | grep '^screen')
-dropped=1
-for _ in 1 2 3; do
-    /usr/bin/python3 "$e2e_here/xdnd_drop.py" $((left + 20)) $((top + 6)) "$downloads/Dropped.zip" && { dropped=0; break; }
-    sleep 1
-done
-check "Wine takes the drop on the Icons list" test $dropped -eq 0
+check "Wine takes the drop on the Icons list" drop_file $((left + 20)) $((top + 6)) "$downloads/Dropped.zip"
 deadline=$((SECONDS + 20))
 until probe combo "The Swaplin" 2007 | grep -q 'Dropped Icons' || ((SECONDS > deadline)); do sleep 0.3; done
 check "the dropped pack is in the Icons list" grep -qx 'item 1 Dropped Icons' <(probe combo "The Swaplin" 2007)

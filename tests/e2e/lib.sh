@@ -128,6 +128,19 @@ answer_box() {
     xdotool key --window "$id" "$key"
 }
 
+# Drops file $3 at the screen point $1, $2 through the X drag-and-drop
+# protocol, which Wine turns into WM_DROPFILES (the drag source uses Debian's
+# python3-xlib, which belongs to /usr/bin/python3); tried three times, as
+# Wine may not yet take drops when the window has just shown.
+drop_file() {
+    local try
+    for try in 1 2 3; do
+        /usr/bin/python3 "$e2e_here/xdnd_drop.py" "$1" "$2" "$3" && return 0
+        sleep 1
+    done
+    return 1
+}
+
 # True when none of the folders holds a temporary file of the program.
 no_temporary_files() { ! find "$@" -maxdepth 1 -iname 'SWt*.tmp' | grep -q .; }
 

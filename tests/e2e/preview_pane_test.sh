@@ -11,6 +11,7 @@
 # of it and leaves the shared prefix as it was.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/status_window.sh"
+source "$(dirname "$0")/preview_pane.sh"
 cp -a "$WINEPREFIX" "$work/prefix"
 export WINEPREFIX="$work/prefix"
 start_display 2048x1536  # the whole window at 192 DPI, pane and all
@@ -30,23 +31,8 @@ pictures huge "$inst/stixe/interface/Slim/preview.png"
 pictures quadrants "$work/boxed.png" 160 160
 pictures tsz "$inst/skins/Boxed.tsz" Boxed "$work/boxed.png"
 
-window_probe() { timeout 30 wine "$WINDOW_PROBE" "$@" 2>/dev/null | tr -d '\r'; }
-pane_text() { window_probe control "The Swaplin" 2100 | sed -n 's/^text //p' || true; }
 is() { [ "$1" = "$2" ] || { echo "  got $1, expected $2" >&2; return 1; }; }
 at_most() { (($1 <= $2)) || { echo "  got $1, expected at most $2" >&2; return 1; }; }
-
-# Waits (at most 10 s) until the pane's text, its lines joined by "\n", is
-# the extended regular expression $1 as a whole.
-pane_says() {
-    local deadline=$((SECONDS + 10)) text
-    while ((SECONDS < deadline)); do
-        text=$(pane_text)
-        grep -qxE -- "$1" <<<"$text" && return 0
-        sleep 0.2
-    done
-    echo "  the pane says \"$text\"" >&2
-    return 1
-}
 
 # The template's controls: every control of dialog template 1000.
 template_controls=$(sed -n 's/^ *CONTROL "[^"]*", \([0-9]*\),.*/\1/p' "$e2e_here/../../res/dialog.rc" | tr '\n' ' ')

@@ -5,6 +5,7 @@
 # The pane then says and draws the new picture, at once and after another
 # pack has been chosen and Faces again.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/preview_pane.sh"
 start_display
 
 pictures() { python3 "$e2e_here/preview_pictures.py" "$@"; }
@@ -17,19 +18,7 @@ printf 'Faces\r\nBlue faces\r\n' >"$work/new/Faces/desc.txt"
 pictures solid "$work/new/Faces/preview.png" 96 32 blue
 (cd "$work/new" && zip -qr "$work/Faces.zip" Faces)
 
-window_probe() { timeout 30 wine "$WINDOW_PROBE" "$@" 2>/dev/null | tr -d '\r'; }
-pane_text() { window_probe control "The Swaplin" 2100 | sed -n 's/^text //p' || true; }
 entry_of() { window_probe combo "The Swaplin" 2007 | sed -n "s/^item \([0-9]*\) $1\$/\1/p" | head -1; }
-pane_says() {
-    local deadline=$((SECONDS + 10)) text
-    while ((SECONDS < deadline)); do
-        text=$(pane_text)
-        grep -qxE -- "$1" <<<"$text" && return 0
-        sleep 0.2
-    done
-    echo "  the pane says \"$text\"" >&2
-    return 1
-}
 # The colour the pane draws its picture in, as find_picture.py names the
 # centre of the picture's top left quarter.
 pane_colour() {
@@ -56,12 +45,7 @@ check "drawn in red" is "$(pane_colour)" red
 
 # The drop, through XDND, on the Icons list; the replace question answered Yes.
 read -r _ left top < <(window_probe control "The Swaplin" 2007 | grep '^screen')
-dropped=1
-for _ in 1 2 3; do
-    /usr/bin/python3 "$e2e_here/xdnd_drop.py" $((left + 20)) $((top + 6)) "$work/Faces.zip" && { dropped=0; break; }
-    sleep 1
-done
-check "Wine takes the drop on the Icons list" test $dropped -eq 0
+check "Wine takes the drop on the Icons list" drop_file $((left + 20)) $((top + 6)) "$work/Faces.zip"
 # The question has the window's own title: it is the other window of that name.
 box=""
 deadline=$((SECONDS + 20))
