@@ -97,4 +97,26 @@ private:
     ClientViewFiles& files_;
 };
 
+// A platform whose files and profile files are seen as the client sees
+// them, the rest being `system`'s: what a worker thread reads through,
+// with a platform of its own and a copy of the run's view.
+class ClientViewPlatform {
+public:
+    ClientViewPlatform(Platform& system, const ClientView& view)
+        : files_(system.files),
+          profiles_(system.profiles, files_),
+          platform_{files_, profiles_, system.registry, system.process, system.desktop} {
+        files_.setView(view);
+    }
+    ClientViewPlatform(const ClientViewPlatform&) = delete;
+    ClientViewPlatform& operator=(const ClientViewPlatform&) = delete;
+
+    Platform& platform() { return platform_; }
+
+private:
+    ClientViewFiles files_;
+    ClientViewProfiles profiles_;
+    Platform platform_;
+};
+
 }  // namespace swaplin

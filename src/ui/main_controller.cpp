@@ -71,10 +71,8 @@ bool MainController::begin() {
 
 InstallationReading MainController::read(Platform& system, const ClientView& clientView, const AppState& state,
                                          ScanProgress* progress) {
-    ClientViewFiles files(system.files);
-    files.setView(clientView);
-    ClientViewProfiles profiles(system.profiles, files);
-    Platform platform{files, profiles, system.registry, system.process, system.desktop};
+    ClientViewPlatform seen(system, clientView);
+    Platform& platform = seen.platform();
     InstallationReading reading;
     reading.activeProfile = scanPacks(platform, state, reading.catalogue, progress);
     // The install asked for at start comes between the scan and this read in

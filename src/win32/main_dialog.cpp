@@ -40,6 +40,9 @@ constexpr UINT kFillListsMessage = WM_APP + 2;
 constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kProgressMilliseconds = 400;
 constexpr ULONGLONG kProgressAfterMilliseconds = 500;
+// The longest the window waits for the reading's thread to run before it
+// loads its own libraries.
+constexpr DWORD kReadingStartMilliseconds = 1000;
 
 // The reading of the installation, on a worker thread: what it reads with
 // is a copy of the run's state and the client's view of its files, so
@@ -271,6 +274,7 @@ void afterFilling(HWND dialog, DialogContext& context) {
 bool startReading(DialogContext& context) {
     const auto packs = context.packsRead;
     if (!context.reading.start([packs] { return std::make_unique<ReadingTask>(packs); })) return false;
+    context.reading.waitUntilRunning(kReadingStartMilliseconds);
     context.reading.ask({context.state, context.controller.clientView()});
     context.readingSince = ::GetTickCount64();
     return true;

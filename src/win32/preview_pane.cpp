@@ -44,12 +44,9 @@ using PreviewWorker = Worker<PreviewJob, PreviewAnswer>;
 class PreviewReading final : public PreviewWorker::Task {
 public:
     PreviewAnswer run(PreviewJob& job, const std::atomic<bool>&) override {
-        ClientViewFiles files(own_.files);
-        files.setView(job.clientView);
-        ClientViewProfiles profiles(own_.profiles, files);
-        Platform platform{files, profiles, own_.registry, own_.process, own_.desktop};
+        ClientViewPlatform seen(own_.platform, job.clientView);
         const PreviewKey& key = job.request.key;
-        const PanePreview preview = panePreview(platform, key.kind, key.folder);
+        const PanePreview preview = panePreview(seen.platform(), key.kind, key.folder);
         PreviewAnswer answer;
         answer.generation = job.request.generation;
         if (preview.shows != PanePreview::Shows::Picture) {

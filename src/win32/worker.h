@@ -25,11 +25,6 @@ namespace swaplin::window {
 // How long the owner waits for its thread to end, once asked to stop, before
 // it lets the process end without it.
 constexpr DWORD kWorkerStopMilliseconds = 500;
-// How long start() waits for the thread to have made its task. A thread
-// runs only once no library is being loaded, so a caller that loads its
-// own libraries after start() does not hold the thread back.
-constexpr DWORD kWorkerStartMilliseconds = 1000;
-
 namespace detail {
 
 // The part of the shared record that knows nothing of the requests.
@@ -105,19 +100,23 @@ public:
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
 
-    // Starts the thread and waits (at most kWorkerStartMilliseconds) until
-    // it has made its task; false when no thread could be had.
+    // Starts the thread; false when no thread could be had.
     bool start(MakeTask makeTask) {
         if (shared_) return true;
         auto shared = std::make_shared<Shared>(std::move(makeTask));
         if (!shared->ready()) return false;
         thread_ = detail::startThread(shared);
         if (!thread_) return false;
-        shared->waitUntilRunning(kWorkerStartMilliseconds);
         shared_ = std::move(shared);
         return true;
     }
     bool started() const { return shared_ != nullptr; }
+    // Waits at most `milliseconds` until the thread has made its task; true
+    // when it has. A thread runs only once no library is being loaded: a
+    // caller about to load libraries of its own lets the thread in first.
+    bool waitUntilRunning(DWORD milliseconds) const {
+        return shared_ && shared_->waitUntilRunning(milliseconds);
+    }
 
     // Answers are said to `window` with `message` (with no parameters):
     // at once if some wait already, as each comes in after that.

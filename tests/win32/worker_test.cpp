@@ -91,7 +91,8 @@ TEST(Worker, StoppedWhileItWorksOrWaitsItEndsHavingReleasedItsTaskOnItself) {
         auto probe = std::make_shared<Probe>();
         TestWorker worker;
         ASSERT_TRUE(worker.start(echo(probe)));
-        EXPECT_NE(probe->madeOn.load(), 0u) << "start() returns once the task is made";
+        ASSERT_TRUE(worker.waitUntilRunning(5000));
+        EXPECT_NE(probe->madeOn.load(), 0u);
         EXPECT_NE(probe->madeOn.load(), ::GetCurrentThreadId());
         if (working) {
             worker.ask(-1);
