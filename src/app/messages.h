@@ -63,6 +63,10 @@ constexpr wchar_t kReplaceQuestionFormat[] =
 // ---- the window's details ----
 // In each list while the packs are read, then with how many were looked at.
 constexpr wchar_t kReadingPacksText[] = L"Reading packs...";
+// Beside the progress while the window works: the archive's file name.
+constexpr wchar_t kInstallingFormat[] = L"Installing %s...";
+constexpr wchar_t kSwitchingText[] = L"Switching...";
+constexpr wchar_t kRestoringText[] = L"Restoring...";
 constexpr wchar_t kZippedSkinTip[] = L"This is a zipped skin.\nNo description is available.";
 
 }  // namespace swaplin

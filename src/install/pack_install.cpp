@@ -55,6 +55,7 @@ std::wstring archiveRefusal(const ArchiveDirectory& directory) {
             return fillFormat(L"It is packed with %s, a method other than stored or deflate (\"%s\").",
                               {methodName(directory.method), directory.detail});
         case ArchiveFault::UnsafeEntry: return fillFormat(L"It holds the unsafe entry \"%s\".", {directory.detail});
+        case ArchiveFault::Stopped: return L"";  // the directory is read whole: never stopped
     }
     return L"";
 }
@@ -220,13 +221,46 @@ Failure takenName(const ArchiveEntry& entry) {
 // The name-taken answers of CreateDirectoryW and CreateFileW's CREATE_NEW.
 bool nameTaken(std::uint32_t error) { return error == kErrorAlreadyExists || error == kErrorFileExists; }
 
+// How far the unpacking has got, out of the pack's bytes; whether it is to stop.
+class UnpackCount {
+public:
+    UnpackCount(WorkProgress* progress, std::uint64_t total) : progress_(progress), total_(total) {}
+    // `bytes` more of the current entry are unpacked: false when the install is to stop.
+    bool entryAt(std::uint64_t bytes) {
+        if (!progress_ || progress_->advanced(done_ + bytes, total_)) return true;
+        stopped_ = true;
+        return false;
+    }
+    bool entryDone(std::uint64_t size) {
+        done_ += size;
+        return entryAt(0);
+    }
+    bool stopped() const { return stopped_; }
+
+private:
+    WorkProgress* progress_;
+    const std::uint64_t total_;
+    std::uint64_t done_ = 0;
+    bool stopped_ = false;
+};
+
+// The bytes of the pack's files together.
+std::uint64_t unpackedSize(const PackInArchive& pack) {
+    std::uint64_t total = 0;
+    for (const ArchiveEntry* entry : pack.entries)
+        if (!entry->isFolder) total += entry->size;
+    return total;
+}
+
 // Unpacks the pack's entries into the folder and reads every file back;
 // fails as not written into `destination` where a file did not land. Every
 // unpacked file and folder is new in the folder: a name the system takes for
-// one already there refuses the archive at once.
+// one already there refuses the archive at once. Stops, successfully, where
+// `count` says so: the caller then removes the folder.
 Status unpackInto(FileSystem& files, const std::string& archive, const PackInArchive& pack, const std::wstring& folder,
-                  const std::wstring& destination) {
+                  const std::wstring& destination, UnpackCount& count) {
     std::set<std::wstring> made;  // the folders made so far, folded, inside `folder`
+    const UnpackProgress entryProgress = [&count](std::uint64_t bytes) { return count.entryAt(bytes); };
     for (std::size_t i = 0; i < pack.entries.size(); ++i) {
         const ArchiveEntry& entry = *pack.entries[i];
         const std::wstring& name = pack.names[i];
@@ -242,10 +276,12 @@ Status unpackInto(FileSystem& files, const std::string& archive, const PackInArc
             if (cut == std::wstring::npos || cut >= folderEnd) break;
         }
         if (entry.isFolder) continue;
-        const UnpackedEntry unpacked = unpackEntry(archive, entry);
+        const UnpackedEntry unpacked = unpackEntry(archive, entry, entryProgress);
+        if (unpacked.fault == ArchiveFault::Stopped) return {};
         if (unpacked.fault != ArchiveFault::None) return notUnpacked(unpacked);
         if (!files.createNewFile(folder + L"\\" + name, unpacked.bytes))
             return nameTaken(files.lastError()) ? takenName(entry) : notWritten(destination, files.lastError());
+        if (!count.entryDone(entry.size)) return {};
     }
     for (std::size_t i = 0; i < pack.entries.size(); ++i) {
         const ArchiveEntry& entry = *pack.entries[i];
@@ -253,6 +289,7 @@ Status unpackInto(FileSystem& files, const std::string& archive, const PackInArc
         auto written = files.readFile(folder + L"\\" + pack.names[i]);
         if (!written) return notWritten(destination, files.lastError());
         if (written->size() != entry.size || crc32Of(*written) != entry.crc) return notWritten(destination, 0);
+        if (!count.entryAt(0)) return {};
     }
     return {};
 }
@@ -303,7 +340,7 @@ void moveBack(FileSystem& files, const Placing& placing, const std::wstring& asi
 using InstallResult = Expected<std::optional<InstalledPack>>;
 
 InstallResult installSkinArchive(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
-                                 const std::string& bytes, const ClientView& view) {
+                                 const std::string& bytes, const ClientView& view, WorkProgress* progress) {
     FileSystem& files = platform.files;
     Placing placing{view.writeFolder(files, packFolder(trillianDir, PackKind::Skin)), fileNameOf(request.archive)};
     if (Status name = usableName(placing.name, PackKind::Skin, false); !name) return name.failure();
@@ -312,6 +349,8 @@ InstallResult installSkinArchive(Platform& platform, const std::wstring& trillia
     const Expected<bool> goOn = settleExisting(platform, request, placing);
     if (!goOn) return goOn.failure();
     if (!*goOn) return std::optional<InstalledPack>();
+    // The file is placed in one step: a stop is heard before it, or not at all.
+    if (progress && !progress->advanced(0, bytes.size())) return std::optional<InstalledPack>();
     createDirectoryChain(files, placing.destination);
     clearLeftovers(files, placing.destination, platform.process.currentTimeSeconds());
     std::optional<std::wstring> aside;
@@ -322,12 +361,13 @@ InstallResult installSkinArchive(Platform& platform, const std::wstring& trillia
         if (aside) moveBack(files, placing, *aside);
         return notWritten(placing.destination, placed.systemError());
     }
+    if (progress) progress->advanced(bytes.size(), bytes.size());
     return std::optional<InstalledPack>(
         InstalledPack{PackKind::Skin, target, skinArchiveDisplayName(placing.name), aside.has_value()});
 }
 
 InstallResult installZippedPack(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
-                                const std::string& bytes, const ClientView& view) {
+                                const std::string& bytes, const ClientView& view, WorkProgress* progress) {
     FileSystem& files = platform.files;
     const ArchiveDirectory directory = readArchiveDirectory(bytes);
     if (directory.fault != ArchiveFault::None) return refused(archiveRefusal(directory));
@@ -368,14 +408,16 @@ InstallResult installZippedPack(Platform& platform, const std::wstring& trillian
     auto folder = makeInstallFolder(files, placing.destination);
     if (!folder) return notWritten(placing.destination, files.lastError());
     Status unpacked = Status{};
+    UnpackCount count(progress, unpackedSize(*pack));
     try {
-        unpacked = unpackInto(files, bytes, *pack, *folder, placing.destination);
+        unpacked = unpackInto(files, bytes, *pack, *folder, placing.destination, count);
     } catch (const std::bad_alloc&) {
         unpacked = notEnoughMemory();
     }
-    if (!unpacked) {
+    if (!unpacked || count.stopped()) {
         removeTree(files, *folder);
-        return unpacked.failure();
+        if (!unpacked) return unpacked.failure();
+        return std::optional<InstalledPack>();
     }
     std::optional<std::wstring> aside;
     const std::wstring target = placing.destination + L"\\" + placing.name;
@@ -392,7 +434,7 @@ InstallResult installZippedPack(Platform& platform, const std::wstring& trillian
 // for a device or fail as an unreadable file. An archive over the limit is
 // refused before it is read.
 InstallResult readAndInstall(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
-                             const ClientView& view) {
+                             const ClientView& view, WorkProgress* progress) {
     const std::wstring fileName = fileNameOf(request.archive);
     if (namesDevice(fileName)) return refused(fillFormat(L"\"%s\" names a device, not a file.", {fileName}));
     const Failure tooLarge = refused(fillFormat(L"It is too large: more than %s.", {inMebibytes(kMostArchiveBytes)}));
@@ -404,8 +446,9 @@ InstallResult readAndInstall(Platform& platform, const std::wstring& trillianDir
         return unreadable;
     }
     if (bytes->size() > kMostArchiveBytes) return tooLarge;  // it grew since
-    return isSkinArchiveName(fileName) ? installSkinArchive(platform, trillianDir, request, *bytes, view)
-                                       : installZippedPack(platform, trillianDir, request, *bytes, view);
+    if (progress && !progress->advanced(0, 0)) return std::optional<InstalledPack>();
+    return isSkinArchiveName(fileName) ? installSkinArchive(platform, trillianDir, request, *bytes, view, progress)
+                                       : installZippedPack(platform, trillianDir, request, *bytes, view, progress);
 }
 
 }  // namespace
@@ -415,12 +458,13 @@ Failure installRefused(const std::wstring& archive, const std::wstring& why, std
 }
 
 Expected<std::optional<InstalledPack>> installPack(Platform& platform, const std::wstring& trillianDir,
-                                                   const InstallRequest& request, const ClientView& view) {
+                                                   const InstallRequest& request, const ClientView& view,
+                                                   WorkProgress* progress) {
     // The archive's bytes and an entry's are held whole: the memory for them
     // may be refused.
     InstallResult result = Failure{};
     try {
-        result = readAndInstall(platform, trillianDir, request, view);
+        result = readAndInstall(platform, trillianDir, request, view, progress);
     } catch (const std::bad_alloc&) {
         result = notEnoughMemory();
     }

@@ -11,6 +11,7 @@
 
 #include "app/app_state.h"
 #include "app/failure.h"
+#include "app/work_progress.h"
 #include "client/virtual_store.h"
 #include "platform/platform.h"
 
@@ -38,11 +39,13 @@ struct InstalledPack {
 };
 
 // The pack installed, or none when the user kept the installed pack of that
-// name (nothing was done). Fails with InstallRefused, saying why, when
-// nothing was installed. A kind folder the client's view cannot write in
-// gives way to its twin.
+// name or `progress` stopped the install (nothing was done, nothing is left
+// either way). Fails with InstallRefused, saying why, when nothing was
+// installed. A kind folder the client's view cannot write in gives way to
+// its twin. `progress` hears of the bytes unpacked, out of all the pack's.
 Expected<std::optional<InstalledPack>> installPack(Platform& platform, const std::wstring& trillianDir,
-                                                   const InstallRequest& request, const ClientView& view = ClientView());
+                                                   const InstallRequest& request, const ClientView& view = ClientView(),
+                                                   WorkProgress* progress = nullptr);
 
 // The failure of an install refused before it began: "Unable to install ...".
 Failure installRefused(const std::wstring& archive, const std::wstring& why, std::uint32_t systemError = 0);

@@ -462,22 +462,39 @@ private:
 
 // ---- unpacking ----
 
-// Inflates the entry's packed bytes to exactly its declared size.
-bool inflateExactly(const std::string& archive, const ArchiveEntry& entry, std::string& bytes) {
+// How much is unpacked between two words to the caller's progress.
+constexpr std::size_t kUnpackStepBytes = 1u << 20;
+
+enum class Inflated { Exactly, Failed, Stopped };
+
+// Inflates the entry's packed bytes to exactly its declared size, a step at
+// a time so that the caller hears how far it got.
+Inflated inflateExactly(const std::string& archive, const ArchiveEntry& entry, std::string& bytes,
+                        const UnpackProgress& progress) {
     // One byte more than declared: room to notice a stream that goes on.
     bytes.resize(static_cast<std::size_t>(entry.size) + 1);
     z_stream stream{};
-    if (::inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
+    if (::inflateInit2(&stream, -MAX_WBITS) != Z_OK) return Inflated::Failed;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(archive.data() + entry.dataOffset));
     stream.avail_in = static_cast<uInt>(entry.packedSize);
     stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
-    stream.avail_out = static_cast<uInt>(bytes.size());
-    const int result = ::inflate(&stream, Z_FINISH);
+    int result = Z_OK;
+    while (result == Z_OK) {
+        const std::size_t room = bytes.size() - stream.total_out;
+        stream.avail_out = static_cast<uInt>(std::min(room, kUnpackStepBytes));
+        const bool last = room <= kUnpackStepBytes;
+        result = ::inflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+        if (result == Z_OK && last) result = Z_BUF_ERROR;  // the stream goes on past its size
+        if (result == Z_OK && progress && !progress(stream.total_out)) {
+            ::inflateEnd(&stream);
+            return Inflated::Stopped;
+        }
+    }
     const uLong produced = stream.total_out;
     ::inflateEnd(&stream);
-    if (result != Z_STREAM_END || produced != entry.size) return false;
+    if (result != Z_STREAM_END || produced != entry.size) return Inflated::Failed;
     bytes.resize(static_cast<std::size_t>(entry.size));
-    return true;
+    return Inflated::Exactly;
 }
 
 UnpackedEntry notUnpacked(ArchiveFault why, const ArchiveEntry& entry) {
@@ -544,7 +561,7 @@ ArchiveDirectory readArchiveDirectory(const std::string& archive) {
     return directory;
 }
 
-UnpackedEntry unpackEntry(const std::string& archive, const ArchiveEntry& entry) {
+UnpackedEntry unpackEntry(const std::string& archive, const ArchiveEntry& entry, const UnpackProgress& progress) {
     // An entry from anywhere: its bytes inside the archive, its size within the limit.
     if (entry.dataOffset > archive.size() || entry.packedSize > archive.size() - entry.dataOffset ||
         entry.packedSize > 0xFFFFFFFFu || entry.size > kMostUnpackedBytes)
@@ -555,7 +572,11 @@ UnpackedEntry unpackEntry(const std::string& archive, const ArchiveEntry& entry)
         unpacked.bytes = archive.substr(static_cast<std::size_t>(entry.dataOffset), static_cast<std::size_t>(entry.size));
     } else if (entry.method == kMethodDeflate) {
         // A stream that fails, or zlib without the memory to start one.
-        if (!inflateExactly(archive, entry, unpacked.bytes)) return notUnpacked(ArchiveFault::Damaged, entry);
+        switch (inflateExactly(archive, entry, unpacked.bytes, progress)) {
+            case Inflated::Exactly: break;
+            case Inflated::Failed: return notUnpacked(ArchiveFault::Damaged, entry);
+            case Inflated::Stopped: return notUnpacked(ArchiveFault::Stopped, entry);
+        }
     } else {
         return notUnpacked(ArchiveFault::Unsupported, entry);
     }

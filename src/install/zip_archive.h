@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ enum class ArchiveFault {
     Encrypted,    // an entry needs a password
     Unsupported,  // an entry packed with another method than stored or deflate
     UnsafeEntry,  // an entry that is not an ordinary name inside the pack
+    Stopped,      // not a fault of the archive: the caller stopped the unpacking
 };
 
 struct ArchiveEntry {
@@ -67,11 +69,17 @@ struct UnpackedEntry {
     std::string bytes;
 };
 
+// Told how many of an entry's bytes are unpacked so far, a few times per
+// mebibyte; false stops the unpacking.
+using UnpackProgress = std::function<bool(std::uint64_t unpacked)>;
+
 // The entry's bytes: stored, or inflated with a hard stop at its declared
 // size. A fault, and no bytes, unless the size and the CRC-32 are what the
 // archive declares. Safe with any entry: one whose bytes lie outside the
-// archive or whose size is over the limit is Damaged.
-UnpackedEntry unpackEntry(const std::string& archive, const ArchiveEntry& entry);
+// archive or whose size is over the limit is Damaged. Stopped, and no
+// bytes, when `progress` said so.
+UnpackedEntry unpackEntry(const std::string& archive, const ArchiveEntry& entry,
+                          const UnpackProgress& progress = {});
 
 // CRC-32 of bytes, as zip archives declare it.
 std::uint32_t crc32Of(const std::string& bytes);

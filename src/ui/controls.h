@@ -18,6 +18,10 @@ constexpr int kWideSize = 2011;
 constexpr int kNarrowSize = 2012;
 // The preview pane, beside the rows (made by the program, not the template).
 constexpr int kPreviewPane = 2100;
+// While work runs off the window's thread, in the caller's message's place:
+// what it does, and how far it got (made by the program).
+constexpr int kJobText = 2102;
+constexpr int kJobProgress = 2103;
 }  // namespace control
 
 // A row's controls in the template. The Profile row's caption is a static

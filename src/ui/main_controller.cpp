@@ -1,7 +1,9 @@
 #include "ui/main_controller.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "app/paths.h"
 #include "app/text.h"
 #include "apply/apply_selection.h"
 #include "apply/dtd_rewriter.h"
@@ -24,6 +26,22 @@ namespace {
 // The most entries put into the lists in one slice: small enough that the
 // window answers between slices, even with tens of thousands of packs.
 constexpr std::size_t kListSliceEntries = 2000;
+
+// The progress of work run on the window's own thread: never stopped.
+class UnstoppedWork final : public WorkProgress {
+public:
+    bool advanced(std::uint64_t, std::uint64_t) override { return true; }
+};
+
+// An archive's install, with its pack listed where the client sees it, as
+// the scan lists it (a pack placed in the twin).
+Expected<std::optional<InstalledPack>> installListed(Platform& platform, const std::wstring& trillianDir,
+                                                     const InstallRequest& request, const ClientView& written,
+                                                     WorkProgress* progress = nullptr) {
+    auto result = installPack(platform, trillianDir, request, written, progress);
+    if (result && *result) (*result)->path = written.clientPathOf((*result)->path);
+    return result;
+}
 
 }  // namespace
 
@@ -177,7 +195,9 @@ void MainController::command(int id, int code) {
     // Until the lists are read there is nothing to switch or configure; OK
     // pressed meanwhile applies once they are.
     if (reading_ && id == control::kOk) okPending_ = true;
-    if (reading_ && id != control::kCancel && id != control::kTitle) return;
+    // While a job runs, Cancel stops an install and does nothing else.
+    if (job_ != Job::None && id == control::kCancel) return stopInstalls();
+    if ((reading_ || job_ != Job::None) && id != control::kCancel && id != control::kTitle) return;
     if (auto kind = rowOf(id, RowPart::List)) {
         if (code != kSelectionChange) return;
         view_.setListSelection(*kind, catalogue_.list(*kind).selectedIndex());
@@ -263,25 +283,60 @@ void MainController::offerRestart(WindowRef clientWindow) {
 
 void MainController::decideView() { viewFiles_.setView(decideClientView(platform_, state_)); }
 
+void MainController::runJob(Job job, JobFace face, const std::wstring& text, BackgroundJob work) {
+    job_ = job;
+    view_.showJobFace(face, text);
+    BackgroundJob started{work.work, [this, done = work.done] {
+                              job_ = Job::None;
+                              view_.endJobFace();
+                              done();
+                          }};
+    if (view_.startJob(started)) return;
+    UnstoppedWork unstopped;
+    started.work(system_, unstopped);
+    started.done();
+}
+
 void MainController::apply() {
     // The run as administrator does the switch; this one has done its part.
     if (state_.needsAdministrator && state_.silent == 0 && offerAdministratorRun(platform_, state_, catalogue_))
         return close();
     const WindowRef clientWindow = findClientWindow(platform_.desktop);
-    for (const Failure& failure : writeSelection(platform_, state_, catalogue_)) reportFailure(platform_, state_, failure);
-    offerRestart(clientWindow);
-    close();
+    // The files are written off the window's thread, from copies of what
+    // they are written from; the boxes, the restart offer and the close
+    // follow on the window's thread.
+    auto failures = std::make_shared<std::vector<Failure>>();
+    runJob(Job::Switch, JobFace::Writing, kSwitchingText,
+           {[failures, state = state_, catalogue = catalogue_, view = clientView()](Platform& system, WorkProgress&) {
+                ClientViewPlatform seen(system, view);
+                *failures = writeSelection(seen.platform(), state, catalogue);
+            },
+            [this, failures, clientWindow] {
+                for (const Failure& failure : *failures) reportFailure(platform_, state_, failure);
+                offerRestart(clientWindow);
+                close();
+            }});
 }
 
 void MainController::restoreOriginal() {
     // Looked up before anything is written, as for OK.
     const WindowRef clientWindow = findClientWindow(platform_.desktop);
     const std::wstring dtd = clientDtdPath(state_);
-    if (!passes(restoreOriginalDtd(platform_, state_, dtd))) return;
-    if (state_.silent == 0)
-        platform_.desktop.messageBox(fillFormat(kRestoredFormat, {dtd}), kRestoredTitle, MessageBoxButtons::Ok,
-                                     MessageBoxIcon::Information);
-    offerRestart(clientWindow);
+    auto restored = std::make_shared<Status>();
+    runJob(Job::Restore, JobFace::Writing, kRestoringText,
+           {[restored, state = state_, dtd, view = clientView()](Platform& system, WorkProgress&) {
+                ClientViewPlatform seen(system, view);
+                *restored = restoreOriginalDtd(seen.platform(), state, dtd);
+            },
+            [this, restored, clientWindow, dtd] {
+                if (passes(*restored)) {
+                    if (state_.silent == 0)
+                        platform_.desktop.messageBox(fillFormat(kRestoredFormat, {dtd}), kRestoredTitle,
+                                                     MessageBoxButtons::Ok, MessageBoxIcon::Information);
+                    offerRestart(clientWindow);
+                }
+                close();
+            }});
 }
 
 void MainController::restoreRun() {
@@ -289,7 +344,6 @@ void MainController::restoreRun() {
     if (!passes(checkClientVersion(platform_, state_))) return close();
     decideView();
     restoreOriginal();
-    close();
 }
 
 bool MainController::installFromCommandLine(std::optional<InstalledPack>& installed) {
@@ -315,11 +369,8 @@ bool MainController::installFromCommandLine(std::optional<InstalledPack>& instal
 }
 
 MainController::InstallResult MainController::installArchive(const std::wstring& archive, std::optional<PackKind> row) {
-    InstallResult result = installPack(platform_, state_.trillianDir.value_or(L""),
-                                       InstallRequest{archive, row, state_.silent == 0}, clientViewOf(state_));
-    // A pack placed in the twin is listed where the client sees it, as the scan lists it.
-    if (result && *result) (*result)->path = clientViewOf(state_).clientPathOf((*result)->path);
-    return result;
+    return installListed(platform_, state_.trillianDir.value_or(L""), InstallRequest{archive, row, state_.silent == 0},
+                         clientViewOf(state_));
 }
 
 void MainController::listInstalled(const InstalledPack& pack) {
@@ -351,7 +402,8 @@ void MainController::selectInstalled(const InstalledPack& pack) {
 }
 
 void MainController::filesDropped(const std::vector<std::wstring>& files, const std::vector<int>& controlsUnderPoint) {
-    if (closed_ || reading_) return;
+    // A switch or a restore closes the window once it ends: nothing more is installed.
+    if (closed_ || reading_ || job_ == Job::Switch || job_ == Job::Restore || closeAfterJob_) return;
     // A list or button says its row; a frame only where nothing more exact
     // lies under the point. The Profile row, inside the Skin frame, is no pack's row.
     std::optional<PackKind> row, framed;
@@ -368,11 +420,30 @@ void MainController::filesDropped(const std::vector<std::wstring>& files, const 
         }
     }
     if (!exact) row = framed;
-    for (const std::wstring& file : files) {
-        const auto result = installArchive(file, row);
-        // A refused drop is said in its box; the run's exit code is the switch's.
-        if (!result) showFailure(platform_, result.failure());
-        if (!result || !*result) continue;
+    for (const std::wstring& file : files) drops_.push_back({file, row});
+    installNextDrop();
+}
+
+void MainController::installNextDrop() {
+    if (closed_ || job_ != Job::None || drops_.empty()) return;
+    const DroppedArchive drop = std::move(drops_.front());
+    drops_.pop_front();
+    // The question before replacing a pack is the platform's box: the
+    // window's thread shows it while the job waits for the answer.
+    auto result = std::make_shared<InstallResult>(Failure{});
+    runJob(Job::Install, JobFace::Installing, fillFormat(kInstallingFormat, {fileNameOf(drop.file)}),
+           {[result, request = InstallRequest{drop.file, drop.row, true}, trillianDir = state_.trillianDir.value_or(L""),
+             view = clientView(), written = clientViewOf(state_)](Platform& system, WorkProgress& progress) {
+                ClientViewPlatform seen(system, view);
+                *result = installListed(seen.platform(), trillianDir, request, written, &progress);
+            },
+            [this, result] { dropInstalled(*result); }});
+}
+
+void MainController::dropInstalled(const InstallResult& result) {
+    // A refused drop is said in its box; the run's exit code is the switch's.
+    if (!result) showFailure(platform_, result.failure());
+    if (result && *result) {
         const auto& installed = *result;
         listInstalled(*installed);
         // The pack it replaced may have stood in another row (a sound pack
@@ -385,16 +456,35 @@ void MainController::filesDropped(const std::vector<std::wstring>& files, const 
         }
         selectInstalled(*installed);
     }
+    if (closeAfterJob_) return close();
+    installNextDrop();
+}
+
+void MainController::stopInstalls() {
+    if (job_ != Job::Install) return;
+    drops_.clear();
+    view_.stopJob();
 }
 
 bool MainController::systemCommand(int id) {
     if (closed_ || id != kRestoreMenuItem) return false;
+    if (job_ != Job::None) return true;  // the files are being written already
     if (platform_.desktop.messageBox(kRestoreQuestion, kRestoredTitle, MessageBoxButtons::YesNo,
                                      MessageBoxIcon::Question) != MessageBoxAnswer::Yes)
         return true;
-    restoreOriginal();
-    close();
+    restoreOriginal();  // closes the window once it has ended
     return true;
+}
+
+void MainController::closeAsked() {
+    switch (job_) {
+        case Job::None: return close();
+        case Job::Install:
+            closeAfterJob_ = true;
+            return stopInstalls();
+        case Job::Switch:
+        case Job::Restore: return;
+    }
 }
 
 void MainController::close() {

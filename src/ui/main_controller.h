@@ -2,6 +2,8 @@
 // dispatch of commands on the control identifier, and the close.
 #pragma once
 
+#include <deque>
+
 #include "app/app_state.h"
 #include "app/failure.h"
 #include "catalogue/category_list.h"
@@ -80,15 +82,22 @@ public:
     // (Escape) puts the choice it opened with back, in the list (where it
     // has not gone back by itself), the selection and the pane.
     void dropDownCancelled(int id);
-    // WM_CLOSE: releases the lists, destroys the window, ends the loop.
+    // WM_CLOSE: the close box. Closes, unless a job runs: an install is
+    // stopped and the window closes once it has ended; a switch or a
+    // restore ends as it would and closes the window itself.
+    void closeAsked();
+    // Releases the lists, destroys the window, ends the loop.
     void close();
     // WM_SYSCOMMAND with the command's identifier: true when it was the
     // program's own item, which the window system then must not handle.
     bool systemCommand(int id);
 
-    // WM_DROPFILES: the files, installed one after the other, and the
-    // controls under the drop point, which name the row they go to.
+    // WM_DROPFILES: the files, installed one after the other off the
+    // window's thread, and the controls under the drop point, which name
+    // the row they go to. Files dropped while an install runs wait for it.
     void filesDropped(const std::vector<std::wstring>& files, const std::vector<int>& controlsUnderPoint);
+    // Whether work runs off the window's thread: an install, a switch or a restore.
+    bool working() const { return job_ != Job::None; }
 
     // WM_CTLCOLORSTATIC from control `controlId`: the brush to return (0 for
     // the default colours) and the colours to draw the control with.
@@ -127,7 +136,8 @@ private:
     // The restart question, where the client runs and the run allows it.
     void offerRestart(WindowRef clientWindow);
     void apply();
-    // Puts the original DTD back: says so (not in a silent run), or why not, then offers the restart.
+    // Puts the original DTD back off the window's thread, then says so (not
+    // in a silent run), or why not, offers the restart and closes.
     void restoreOriginal();
     // A /restore run: the client version gate, the restore, the close.
     void restoreRun();
@@ -139,6 +149,17 @@ private:
     // installed one of that name, or why it was refused.
     using InstallResult = Expected<std::optional<InstalledPack>>;
     InstallResult installArchive(const std::wstring& archive, std::optional<PackKind> row);
+    // The work the window runs off its thread, one job at a time.
+    enum class Job { None, Install, Switch, Restore };
+    // Shows the job's face and starts it; where no thread can be had, the
+    // job runs here, as the window waits.
+    void runJob(Job job, JobFace face, const std::wstring& text, BackgroundJob work);
+    // The next dropped archive, when no job runs.
+    void installNextDrop();
+    // A dropped archive's install has ended: its box, or its pack into the lists.
+    void dropInstalled(const InstallResult& result);
+    // Cancel during an install: it stops, and the archives waiting after it are let go.
+    void stopInstalls();
     // The installed pack into its row's list (the one it replaced out of the lists).
     void listInstalled(const InstalledPack& pack);
     // Selects it as a requested pack; the row's details follow.
@@ -185,6 +206,15 @@ private:
         int entry;
     };
     std::optional<OpenDropDown> dropDown_;
+    // The job running off the window's thread, the archives dropped and
+    // not yet installed, and the close box pressed during an install.
+    Job job_ = Job::None;
+    struct DroppedArchive {
+        std::wstring file;
+        std::optional<PackKind> row;
+    };
+    std::deque<DroppedArchive> drops_;
+    bool closeAfterJob_ = false;
 };
 
 }  // namespace swaplin

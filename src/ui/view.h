@@ -4,11 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/work_progress.h"
 #include "catalogue/category_list.h"
+#include "platform/platform.h"
 #include "ui/controls.h"
 #include "preview/pane_content.h"
 #include "ui/window_face.h"
@@ -19,6 +22,23 @@ constexpr int kSelectionChange = 1;  // CBN_SELCHANGE
 
 // A brush the view made, as the window procedure returns it (0: none).
 using BrushRef = std::uintptr_t;
+
+// Work that takes time (an install, a switch), run off the window's thread.
+struct BackgroundJob {
+    // Runs on the job's thread with a platform of its own: it touches no
+    // window, no list and no state of the run's, only what it captured and
+    // the files through `platform`. `progress` says how far it got, and
+    // whether it is to stop.
+    std::function<void(Platform& platform, WorkProgress& progress)> work;
+    // Follows on the window's thread once the work has ended.
+    std::function<void()> done;
+};
+
+// What the window shows while a job runs.
+enum class JobFace {
+    Installing,  // the text and a progress bar; Cancel stops the job
+    Writing,     // the text alone; nothing stops the job, Cancel is disabled
+};
 
 // The drawing objects the window keeps while it lives.
 enum class DrawingObject { ColourBrush, TitleFont, Banner };
@@ -84,6 +104,18 @@ public:
     // The pack at `folder` was installed or replaced: the pane reads its
     // preview anew the next time it shows it.
     virtual void forgetPreview(const std::wstring& folder) = 0;
+
+    // Runs `job.work` on a thread of the window's, then `job.done` on the
+    // window's thread, with the window answering meanwhile. False when no
+    // thread could be had: nothing was started.
+    virtual bool startJob(BackgroundJob job) = 0;
+    // Asks the running job to stop; its `done` still follows.
+    virtual void stopJob() = 0;
+    // While a job runs: `text` and the face's progress in place of the
+    // caller's message, the lists and OK disabled (Cancel too for a
+    // Writing face). endJobFace() puts the window back as it was.
+    virtual void showJobFace(JobFace face, const std::wstring& text) = 0;
+    virtual void endJobFace() = 0;
 };
 
 }  // namespace swaplin

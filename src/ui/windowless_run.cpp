@@ -39,6 +39,11 @@ public:
     void createPreviewPane() override {}
     void showPreview(const PaneContent&) override {}
     void forgetPreview(const std::wstring&) override {}
+    // A run without a window works on its one thread.
+    bool startJob(BackgroundJob) override { return false; }
+    void stopJob() override {}
+    void showJobFace(JobFace, const std::wstring&) override {}
+    void endJobFace() override {}
 
 private:
     std::map<int, std::wstring> texts_;

@@ -43,6 +43,16 @@ constexpr ULONGLONG kProgressAfterMilliseconds = 500;
 // The longest the window waits for the reading's thread to run before it
 // loads its own libraries.
 constexpr DWORD kReadingStartMilliseconds = 1000;
+// Said by the jobs' worker: the job has ended.
+constexpr UINT kJobDoneMessage = WM_APP + 3;
+// Sent by a job's thread, which waits for the answer: the window's thread
+// shows a box for it (lParam: the JobBox).
+constexpr UINT kJobBoxMessage = WM_APP + 4;
+// While a job runs: its progress, drawn a few times a second.
+constexpr UINT_PTR kJobTimer = 2;
+constexpr UINT kJobMilliseconds = 100;
+// The progress bar's range: tenths of a percent.
+constexpr int kJobProgressRange = 1000;
 
 // The reading of the installation, on a worker thread: what it reads with
 // is a copy of the run's state and the client's view of its files, so
@@ -84,6 +94,90 @@ private:
 
     win32::Win32Platform own_;
     std::shared_ptr<std::atomic<std::uint64_t>> packs_;
+};
+
+// A box a job asks for, shown by the window's thread while the job waits.
+struct JobBox {
+    const std::wstring& text;
+    const std::wstring& title;
+    MessageBoxButtons buttons;
+    MessageBoxIcon icon;
+    std::optional<MessageBoxAnswer> answer;  // none while unanswered
+};
+
+// A job's desktop: the thread's own, except that its boxes are shown by the
+// window's thread, as every box of the window is. A window that has gone
+// answers nothing: a question is then answered No, as a refusal to go on.
+class WindowThreadDesktop final : public Desktop {
+public:
+    WindowThreadDesktop(Desktop& own, HWND window) : own_(own), window_(window) {}
+
+    MessageBoxAnswer messageBox(const std::wstring& text, const std::wstring& title, MessageBoxButtons buttons,
+                                MessageBoxIcon icon) override {
+        JobBox box{text, title, buttons, icon, std::nullopt};
+        ::SendMessageW(window_, kJobBoxMessage, 0, reinterpret_cast<LPARAM>(&box));
+        if (box.answer) return *box.answer;
+        return buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
+    }
+    bool shellOpen(const std::wstring& file, const std::wstring& parameters, const std::wstring& directory) override {
+        return own_.shellOpen(file, parameters, directory);
+    }
+    bool shellRunAs(const std::wstring& file, const std::wstring& parameters, const std::wstring& directory) override {
+        return own_.shellRunAs(file, parameters, directory);
+    }
+    void playSound(const std::wstring& file) override { own_.playSound(file); }
+    WindowRef findTopLevelWindow(const std::wstring& className) override { return own_.findTopLevelWindow(className); }
+    void sendCommand(WindowRef window, std::uint32_t commandId) override { own_.sendCommand(window, commandId); }
+
+private:
+    Desktop& own_;
+    HWND window_;
+};
+
+// How far the running job got, read by the window's timer, and the stop the
+// window asks of it.
+struct JobProgress {
+    std::atomic<std::uint64_t> done{0};
+    std::atomic<std::uint64_t> total{0};
+    std::atomic<bool> stop{false};
+};
+
+struct JobRequest {
+    std::function<void(Platform&, WorkProgress&)> work;
+    std::shared_ptr<JobProgress> progress;
+};
+struct JobEnded {};  // the window then runs the job's end
+using JobWorker = Worker<JobRequest, JobEnded>;
+
+// Runs jobs through a platform of its own, whose boxes the window shows.
+class JobTask final : public JobWorker::Task {
+public:
+    explicit JobTask(HWND window) : desktop_(own_.desktop, window) {}
+
+    JobEnded run(JobRequest& request, const std::atomic<bool>& stop) override {
+        Reported progress(*request.progress, stop);
+        request.work(platform_, progress);
+        return {};
+    }
+
+private:
+    class Reported final : public WorkProgress {
+    public:
+        Reported(JobProgress& progress, const std::atomic<bool>& stop) : progress_(progress), stop_(stop) {}
+        bool advanced(std::uint64_t done, std::uint64_t total) override {
+            progress_.total.store(total, std::memory_order_relaxed);
+            progress_.done.store(done, std::memory_order_relaxed);
+            return !progress_.stop.load() && !stop_.load();
+        }
+
+    private:
+        JobProgress& progress_;
+        const std::atomic<bool>& stop_;
+    };
+
+    win32::Win32Platform own_;
+    WindowThreadDesktop desktop_;
+    Platform platform_{own_.files, own_.profiles, own_.registry, own_.process, desktop_};
 };
 
 // The view over the real dialog and its controls.
@@ -196,12 +290,94 @@ public:
     void createPreviewPane() override { pane_.create(dialog_, clientView_); }
     void showPreview(const PaneContent& content) override { pane_.show(content); }
     void forgetPreview(const std::wstring& folder) override { pane_.forget(folder); }
+
+    bool startJob(BackgroundJob job) override {
+        const HWND dialog = dialog_;
+        if (!jobs_.start([dialog] { return std::make_unique<JobTask>(dialog); })) return false;
+        jobProgress_ = std::make_shared<JobProgress>();
+        jobDone_ = std::move(job.done);
+        jobs_.notifyTo(dialog_, kJobDoneMessage);
+        jobs_.ask({std::move(job.work), jobProgress_});
+        ::SetTimer(dialog_, kJobTimer, kJobMilliseconds, nullptr);
+        return true;
+    }
+    void stopJob() override {
+        if (jobProgress_) jobProgress_->stop.store(true);
+    }
+    // The job's thread has ended it: its end runs here.
+    void jobEnded() {
+        if (jobs_.takeAnswers().empty() || !jobDone_) return;
+        ::KillTimer(dialog_, kJobTimer);
+        std::function<void()> done = std::move(jobDone_);
+        jobDone_ = nullptr;
+        jobProgress_.reset();
+        done();
+    }
+    void showJobProgress() {
+        if (!jobProgress_ || !jobBar_) return;
+        const std::uint64_t total = jobProgress_->total.load(std::memory_order_relaxed);
+        const std::uint64_t done = std::min(jobProgress_->done.load(std::memory_order_relaxed), total);
+        const auto position = total == 0 ? 0 : static_cast<WPARAM>(done * kJobProgressRange / total);
+        ::SendMessageW(jobBar_, PBM_SETPOS, position, 0);
+    }
+    void showJobFace(JobFace face, const std::wstring& text) override {
+        makeJobControls();
+        HWND caller = ::GetDlgItem(dialog_, control::kCallerMessage);
+        callerShown_ = ::IsWindowVisible(caller) != FALSE;
+        ::ShowWindow(caller, SW_HIDE);
+        ::SetWindowTextW(jobText_, text.c_str());
+        ::ShowWindow(jobText_, SW_SHOW);
+        ::SendMessageW(jobBar_, PBM_SETPOS, 0, 0);
+        ::ShowWindow(jobBar_, face == JobFace::Installing ? SW_SHOW : SW_HIDE);
+        enableJobControls(false, face == JobFace::Installing);
+        // Seen at once, before the job's first step.
+        ::UpdateWindow(dialog_);
+    }
+    void endJobFace() override {
+        ::ShowWindow(jobText_, SW_HIDE);
+        ::ShowWindow(jobBar_, SW_HIDE);
+        if (callerShown_) ::ShowWindow(::GetDlgItem(dialog_, control::kCallerMessage), SW_SHOW);
+        enableJobControls(true, true);
+    }
     const WindowFace& face() const { return face_; }
 
 private:
+    // The job's text and progress bar, where the caller's message stands,
+    // made with the first job.
+    void makeJobControls() {
+        if (jobText_) return;
+        HWND caller = ::GetDlgItem(dialog_, control::kCallerMessage);
+        RECT place{};
+        ::GetWindowRect(caller, &place);
+        ::MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&place), 2);
+        const int width = place.right - place.left;
+        const int half = (place.bottom - place.top) / 2;
+        HINSTANCE instance = ::GetModuleHandleW(nullptr);
+        jobText_ = ::CreateWindowExW(0, L"Static", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, place.left,
+                                     place.top, width, half, dialog_, reinterpret_cast<HMENU>(control::kJobText),
+                                     instance, nullptr);
+        jobBar_ = ::CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD, place.left, place.top + half, width,
+                                    place.bottom - place.top - half, dialog_,
+                                    reinterpret_cast<HMENU>(control::kJobProgress), instance, nullptr);
+        ::SendMessageW(jobText_, WM_SETFONT, ::SendMessageW(dialog_, WM_GETFONT, 0, 0), FALSE);
+        ::SendMessageW(jobBar_, PBM_SETRANGE32, 0, kJobProgressRange);
+    }
+    // The lists and OK, and Cancel where the job may be stopped.
+    void enableJobControls(bool enabled, bool cancel) {
+        for (PackKind kind : kAllPackKinds) ::EnableWindow(::GetDlgItem(dialog_, listId(kind)), enabled);
+        ::EnableWindow(::GetDlgItem(dialog_, control::kOk), enabled);
+        ::EnableWindow(::GetDlgItem(dialog_, control::kCancel), cancel);
+    }
+
     HWND dialog_ = nullptr;
     WindowFace face_;
     PreviewPane pane_;
+    JobWorker jobs_;  // started with the first job, stopped with the window
+    std::shared_ptr<JobProgress> jobProgress_;
+    std::function<void()> jobDone_;
+    HWND jobText_ = nullptr;
+    HWND jobBar_ = nullptr;
+    bool callerShown_ = false;
     std::function<ClientView()> clientView_;
     std::array<int, kAllPackKinds.size()> pendingSize_{};  // a size template per row, 0 for none
 };
@@ -348,7 +524,16 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
             return TRUE;
         case WM_TIMER:
             if (wParam == kProgressTimer) showProgress(*context);
+            if (wParam == kJobTimer) context->view.showJobProgress();
             return TRUE;
+        case kJobDoneMessage:
+            context->view.jobEnded();
+            return TRUE;
+        case kJobBoxMessage: {
+            auto* box = reinterpret_cast<JobBox*>(lParam);
+            box->answer = context->platform.desktop.messageBox(box->text, box->title, box->buttons, box->icon);
+            return TRUE;
+        }
         case WM_COMMAND: {
             const int id = LOWORD(wParam);
             const int code = HIWORD(wParam);
@@ -368,7 +553,7 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
             return 0;
         }
         case WM_CLOSE:
-            context->controller.close();
+            context->controller.closeAsked();
             return 0;
         case WM_DROPFILES:
             deliverDrop(dialog, reinterpret_cast<HDROP>(wParam), context->controller);
@@ -381,6 +566,12 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
             return 0;
         case WM_SETCURSOR: {
             HWND over = reinterpret_cast<HWND>(wParam);
+            // While a job runs, the pointer says the window works and still answers.
+            if (context->controller.working() && LOWORD(lParam) == HTCLIENT) {
+                ::SetCursor(::LoadCursorW(nullptr, IDC_APPSTARTING));
+                ::SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
+                return TRUE;
+            }
             return context->controller.pointerOver(::IsChild(dialog, over) ? ::GetDlgCtrlID(over) : 0);
         }
         case WM_CTLCOLORSTATIC: {

@@ -15,6 +15,9 @@
 //   window_probe select TITLE ID N  selects entry N of a combo box and posts its
 //                                   selection change to the window, as a user's pick would
 //   window_probe close TITLE 0      posts WM_CLOSE to the window, as its close box does
+//   window_probe click TITLE ID     posts the button's BN_CLICKED to the window, as a click does
+//   window_probe progress TITLE ID  a progress bar: "position N of M", "visible 0|1"; and
+//                                   "enabled 0|1" of the control, for any control
 //   window_probe answers TITLE SECONDS  sends the window WM_NULL every 50 ms until its
 //                                   six lists (2004 to 2009) are enabled and filled,
 //                                   the window is gone, or SECONDS have passed; prints
@@ -34,6 +37,9 @@
 #include <string>
 
 #include "platform/win32/windows_api.h"
+// After <windows.h>: the progress bar's messages.
+#include <commctrl.h>
+
 #include "probe/find_window.h"
 
 namespace {
@@ -149,11 +155,20 @@ int watchResponse(HWND window, int milliseconds) {
     return 0;
 }
 
+// A progress bar's position and range, and whether a control is shown and usable.
+int printProgress(HWND control) {
+    const auto position = ::SendMessageW(control, PBM_GETPOS, 0, 0);
+    const auto high = ::SendMessageW(control, PBM_GETRANGE, FALSE, 0);
+    std::printf("position %ld of %ld\nvisible %d\nenabled %d\n", static_cast<long>(position),
+                static_cast<long>(high), ::IsWindowVisible(control) ? 1 : 0, ::IsWindowEnabled(control) ? 1 : 0);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: window_probe control|controls|combo|select|close|answers|responsive TITLE ID [ID...|N]\n");
+        std::fprintf(stderr, "usage: window_probe control|controls|combo|select|close|click|progress|answers|responsive TITLE ID [ID...|N]\n");
         return 1;
     }
     const std::wstring command = argv[1];
@@ -169,6 +184,9 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"control") return printControl(control);
     if (command == L"combo") return printCombo(control);
     if (command == L"select" && argc >= 5) return selectEntry(window, control, id, _wtoi(argv[4]));
+    if (command == L"progress") return printProgress(control);
+    if (command == L"click")
+        return ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control)) ? 0 : 3;
     std::fprintf(stderr, "unknown command\n");
     return 1;
 }

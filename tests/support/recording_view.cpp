@@ -42,3 +42,14 @@ bool RecordingView::setTitleCursor(PointerShape shape) {
 }
 
 }  // namespace swaplin::testing
+
+namespace swaplin::testing {
+
+void RecordingView::runJob(Platform& platform, WorkProgress& progress) {
+    BackgroundJob running = std::move(job.value());
+    job.reset();
+    running.work(platform, progress);
+    running.done();
+}
+
+}  // namespace swaplin::testing

@@ -60,6 +60,21 @@ public:
     void createPreviewPane() override { ++panesCreated; }
     void showPreview(const PaneContent& content) override { panes.push_back(content); }
     void forgetPreview(const std::wstring& folder) override { forgottenPreviews.push_back(folder); }
+    bool startJob(BackgroundJob started) override {
+        if (!jobsWait) return false;
+        job = std::move(started);
+        jobStopAsked = false;
+        return true;
+    }
+    void stopJob() override {
+        jobStopAsked = true;
+        ++jobStops;
+    }
+    void showJobFace(JobFace face, const std::wstring& text) override { jobFaces.push_back({face, text}); }
+    void endJobFace() override { jobFaces.push_back({std::nullopt, L""}); }
+    // Runs the waiting job's work with `progress`, then its end, as the
+    // window's thread would once the job's thread has ended.
+    void runJob(Platform& platform, WorkProgress& progress);
 
     bool windowVisible = false;
     std::vector<bool> windowShownCalls;
@@ -79,6 +94,20 @@ public:
     int panesCreated = 0;
     std::vector<PaneContent> panes;  // what the preview pane was given to show, in order
     std::vector<std::wstring> forgottenPreviews;
+    // Whether a job waits for the test (runJob) rather than running at once,
+    // as a window without a thread for it does; the job waiting, and the
+    // stops asked of it.
+    bool jobsWait = false;
+    std::optional<BackgroundJob> job;
+    bool jobStopAsked = false;
+    int jobStops = 0;
+    // Each face shown while a job ran, and an empty one where it ended.
+    struct ShownJobFace {
+        std::optional<JobFace> face;
+        std::wstring text;
+        bool operator==(const ShownJobFace& other) const { return face == other.face && text == other.text; }
+    };
+    std::vector<ShownJobFace> jobFaces;
 
     // Pictures, font and brushes: 0 or nullopt when none lives.
     int banner = 0;

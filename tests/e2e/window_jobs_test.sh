@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Work off the window's thread, in the real swaplin.exe: a 200 MiB archive
+# dropped on the window installs with its progress shown and moving while
+# the window answers, and Cancel ends it with nothing placed; OK while
+# another program holds the DTD for 1.5 s shows "Switching...", answers
+# throughout, and switches once the hold ends.
+#
+# A frozen window fails here by seconds; how fast it answers to the
+# millisecond is the bench's figure (bench/wine_window_jobs.sh), not a check.
+source "$(dirname "$0")/lib.sh"
+start_display
+
+holder_pid=""
+stop_holder() {
+    [ -n "$holder_pid" ] || return 0
+    kill "$holder_pid" 2>/dev/null || true
+    wait "$holder_pid" 2>/dev/null || true
+    holder_pid=""
+}
+trap 'stop_holder; cleanup' EXIT
+
+inst="$work/inst"
+make_standard_installation "$inst"
+downloads="$work/downloads"
+mkdir -p "$downloads"
+probe() { timeout 30 wine "$WINDOW_PROBE" "$@" 2>/dev/null | tr -d '\r'; }
+# The longest a window waits to answer is well under this when it works off
+# its thread; one that works on it waits seconds.
+slowest_answer_ms=750
+
+# An Icons pack of one 200 MiB picture, packed fast but not to nothing.
+python3 - "$downloads/Huge.zip" <<'EOF'
+import sys, zipfile, random
+rng = random.Random(7)
+block = bytes(rng.randrange(40) for _ in range(1 << 16))
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
+    z.writestr("Huge/desc.txt", "Huge Icons\nOne large picture\n")
+    with z.open("Huge/huge.bmp", "w", force_zip64=True) as f:
+        for i in range(200 * 16):
+            f.write(bytes([i & 0xFF]) + block[1:])
+EOF
+
+listing() { (cd "$inst/stixe/icons" && find . | sort); }
+before=$(listing)
+
+(cd "$inst" && timeout 300 wine "$SWAPLIN_EXE" /noupdate) &
+pid=$!
+check "the window opens" wait_for_window "The Swaplin" 60
+deadline=$((SECONDS + 30))
+until probe combo "The Swaplin" 2007 | grep -q '^item 0 ' || ((SECONDS > deadline)); do sleep 0.3; done
+icons_before=$(probe combo "The Swaplin" 2007)
+
+# Dropped on the Icons list: the progress shows at once and moves while
+# WM_NULL is sent every 20 ms.
+read -r _ left top < <(probe control "The Swaplin" 2007 | grep '^screen')
+probe responsive "The Swaplin" 2500 >"$work/answers" &
+answers_pid=$!
+check "Wine takes the drop on the Icons list" drop_file $((left + 20)) $((top + 6)) "$downloads/Huge.zip"
+positions=()
+deadline=$((SECONDS + 20))
+while ((SECONDS < deadline)) && ((${#positions[@]} < 12)); do
+    line=$(probe progress "The Swaplin" 2103 | grep '^position' || true)
+    [ -n "$line" ] && positions+=("$(awk '{ print $2 }' <<<"$line")")
+    sleep 0.1
+done
+check "the install says what it does" \
+    grep -qx 'text Installing Huge.zip...' <(probe control "The Swaplin" 2102)
+check "its progress bar shows" grep -qx 'visible 1' <(probe progress "The Swaplin" 2103)
+check "the lists are disabled meanwhile" grep -qx 'enabled 0' <(probe progress "The Swaplin" 2007)
+check "and OK" grep -qx 'enabled 0' <(probe progress "The Swaplin" 2000)
+check "but Cancel is not" grep -qx 'enabled 1' <(probe progress "The Swaplin" 2001)
+moved=$(printf '%s\n' "${positions[@]}" | sort -un | awk '$1 > 0' | wc -l)
+echo "positions seen: ${positions[*]}"
+check "the progress moves" test "$moved" -ge 2
+wait "$answers_pid" || true
+cat "$work/answers"
+longest=$(awk '/^longest/ { print $2 }' "$work/answers")
+check "the window answers during the install (longest wait ${longest} ms)" \
+    test -n "$longest" -a "${longest:-99999}" -lt "$slowest_answer_ms"
+
+# Cancel: the install stops, nothing is placed, the window stays.
+probe click "The Swaplin" 2001
+deadline=$((SECONDS + 20))
+until ! grep -qx 'visible 1' <(probe progress "The Swaplin" 2103) || ((SECONDS > deadline)); do sleep 0.1; done
+check "Cancel ends the install" grep -qx 'visible 0' <(probe progress "The Swaplin" 2103)
+check "the window stays open" kill -0 "$pid"
+check "nothing is placed and no temporary folder is left" test "$(listing)" = "$before"
+check "the Icons list is as it was" test "$(probe combo "The Swaplin" 2007)" = "$icons_before"
+check "the lists are usable again" grep -qx 'enabled 1' <(probe progress "The Swaplin" 2007)
+check "no box came" bash -c '! xdotool search --onlyvisible --name "^Swaplin: Error$" >/dev/null'
+
+# OK while another program holds the DTD for 1.5 s from the moment the
+# switch's temporary file appears beside it.
+ready="$work/held.ready"
+wine "$FILE_HOLDER" "$(winpath "$inst/stixe/trillian.dtd")" 1500 \
+    --after-pattern "$(winpath "$inst/stixe")\\SWt*.tmp" --ready-file "$(winpath "$ready")" &
+holder_pid=$!
+deadline=$((SECONDS + 30))
+until [ -e "$ready" ] || ((SECONDS > deadline)); do sleep 0.05; done
+check "the DTD is held" test -e "$ready"
+cp "$inst/stixe/trillian.dtd" "$work/before.dtd"
+probe select "The Swaplin" 2004 1 >/dev/null
+check "another emoticon pack is chosen" grep -qx 'selected 1' <(probe combo "The Swaplin" 2004)
+probe responsive "The Swaplin" 2500 >"$work/answers" &
+answers_pid=$!
+probe click "The Swaplin" 2000
+texts=""
+deadline=$((SECONDS + 10))
+while ((SECONDS < deadline)) && kill -0 "$pid" 2>/dev/null; do
+    texts+=$(probe control "The Swaplin" 2102 | grep '^text' || true)$'\n'
+    [[ $texts == *"Switching..."* ]] && break
+    sleep 0.1
+done
+check "the window says it is switching" grep -q 'text Switching...' <<<"$texts"
+wait "$answers_pid" || true
+cat "$work/answers"
+longest=$(awk '/^longest/ { print $2 }' "$work/answers")
+check "the window answers while the DTD is held (longest wait ${longest} ms)" \
+    test -n "$longest" -a "${longest:-99999}" -lt "$slowest_answer_ms"
+check "the window closes once the switch is done" wait_for_exit "$pid" 30
+wait "$holder_pid" 2>/dev/null || true
+holder_pid=""
+check "the switch succeeded after the hold" \
+    grep -qF '"../../stixe/plugins/Yellow/main.xml"' <(plain "$inst/stixe/trillian.dtd")
+check "no error box came" bash -c '! xdotool search --onlyvisible --name "^Swaplin: Error$" >/dev/null'
+check "no temporary file is left" no_temporary_files "$inst/stixe"
+
+finish
