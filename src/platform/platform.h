@@ -256,6 +256,9 @@ public:
     virtual void sleepMilliseconds(std::uint32_t milliseconds) = 0;
     // time(): the current time in whole seconds.
     virtual std::int64_t currentTimeSeconds() = 0;
+    // QueryPerformanceCounter in milliseconds: a clock that only goes
+    // forward, for how long the program's own work has taken.
+    virtual std::uint64_t tickMilliseconds() = 0;
     // FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS)
     // in the user's language: the system's own sentence for an error code,
     // without the line break and blanks it ends with; empty when the system

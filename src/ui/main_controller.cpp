@@ -23,9 +23,13 @@
 namespace swaplin {
 namespace {
 
-// The most entries put into the lists in one slice: small enough that the
-// window answers between slices, even with tens of thousands of packs.
+// A slice of the lists ends once it has taken this long, so that the window
+// answers between slices, however slow the system is to take entries; and
+// at the latest with this many entries, however fast.
+constexpr std::uint64_t kListSliceMilliseconds = 25;
 constexpr std::size_t kListSliceEntries = 2000;
+// The entries put between two looks at the clock.
+constexpr std::size_t kListPutEntries = 100;
 
 // The progress of work run on the window's own thread: never stopped.
 class UnstoppedWork final : public WorkProgress {
@@ -113,18 +117,21 @@ void MainController::finish(InstallationReading reading) {
 
 void MainController::fillLists() {
     while (filling_ && !closed_) {
+        const std::uint64_t sliceEnd = platform_.process.tickMilliseconds() + kListSliceMilliseconds;
         std::size_t budget = kListSliceEntries;
         while (filling_->row < kAllPackKinds.size() && budget > 0) {
             const PackKind kind = kAllPackKinds[filling_->row];
             const std::vector<PackEntry>& entries = catalogue_.list(kind).entries();
-            const std::size_t count = std::min(budget, entries.size() - filling_->from);
+            const std::size_t count = std::min({budget, kListPutEntries, entries.size() - filling_->from});
             // An empty list is filled too: it is emptied.
             view_.putListEntries(kind, entries, filling_->from, count);
             budget -= count;
             filling_->from += count;
-            if (filling_->from < entries.size()) break;
-            ++filling_->row;
-            filling_->from = 0;
+            if (filling_->from == entries.size()) {
+                ++filling_->row;
+                filling_->from = 0;
+            }
+            if (platform_.process.tickMilliseconds() >= sliceEnd) break;
         }
         if (filling_->row == kAllPackKinds.size()) return afterLists();
         if (view_.fillListsLater()) return;

@@ -230,6 +230,45 @@ TEST(PreparationSplit, ListsPutInSlicesLeaveWhatTheyLeaveAtOnce) {
     EXPECT_EQ(sliced.outcome(), atOnce.outcome());
 }
 
+TEST(PreparationSplit, ASliceEndsOnceItHasTakenItsTime) {
+    const auto many = [](Installation& i) {
+        for (int n = 0; n < 2100; ++n)
+            i.writeFile(L"C:\\Trillian\\stixe\\icons\\Many" + std::to_wstring(n) + L"\\desc.txt",
+                        "Many " + std::to_string(n) + "\n");
+    };
+    Installation atOnce(many);
+    atOnce.controller->initialise();
+
+    // Each look at the clock finds 5 ms gone: a slice of 25 ms puts a few
+    // hundred entries, far fewer than a slice may hold.
+    Installation timed(many);
+    timed.view.fillsInSlices = true;
+    ASSERT_TRUE(timed.controller->begin());
+    const AppState copy = timed.state;
+    const InstallationReading reading = MainController::read(timed.platform, timed.controller->clientView(), copy);
+    timed.host.process.tickStepMilliseconds = 5;
+    std::vector<std::size_t> slices;
+    std::size_t before = 0;
+    const auto entriesIn = [&timed] {
+        std::size_t in = 0;
+        for (const auto& list : timed.view.lists) in += list.second.size();
+        return in;
+    };
+    timed.controller->finish(reading);
+    for (int slice = 0; slice < 100 && timed.controller->reading(); ++slice) {
+        slices.push_back(entriesIn() - before);
+        before = entriesIn();
+        timed.controller->fillLists();
+    }
+    EXPECT_FALSE(timed.controller->reading());
+    ASSERT_GE(slices.size(), 4u);
+    for (std::size_t n : slices) {
+        EXPECT_GE(n, 100u);
+        EXPECT_LE(n, 600u);
+    }
+    EXPECT_EQ(timed.outcome(), atOnce.outcome());
+}
+
 TEST(PreparationSplit, TheCallersTextShowsWhileReadingAndOnlyOnce) {
     Installation run([](Installation& i) { i.state.callerName = L"A%skin%B"; });
     ASSERT_TRUE(run.controller->begin());

@@ -267,6 +267,10 @@ public:
     std::map<std::wstring, std::wstring> environment;  // names compared without case
     std::int64_t clockSeconds = 1000000000;             // advanced by every sleep
     std::uint32_t sleptMilliseconds = 0;
+    // The milliseconds' clock: it stands still unless a test moves it, by
+    // `tickStepMilliseconds` at each reading.
+    std::uint64_t tickCount = 0;
+    std::uint64_t tickStepMilliseconds = 0;
     std::function<void()> onSleep;                      // runs after each sleep
 
     std::uint32_t osMajorVersion() override { return majorVersion; }
@@ -277,6 +281,7 @@ public:
     std::optional<std::wstring> environmentVariable(const std::wstring& name) override;
     void sleepMilliseconds(std::uint32_t milliseconds) override;
     std::int64_t currentTimeSeconds() override { return clockSeconds; }
+    std::uint64_t tickMilliseconds() override { return tickCount += tickStepMilliseconds; }
     // Windows' own English texts of the codes the program meets; empty for
     // any other code.
     std::wstring systemMessage(std::uint32_t code) override;

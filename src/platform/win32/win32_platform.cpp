@@ -391,6 +391,15 @@ void Win32Process::sleepMilliseconds(std::uint32_t milliseconds) { ::Sleep(milli
 
 std::int64_t Win32Process::currentTimeSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
+std::uint64_t Win32Process::tickMilliseconds() {
+    LARGE_INTEGER count{}, frequency{};
+    if (!::QueryPerformanceFrequency(&frequency) || frequency.QuadPart <= 0 || !::QueryPerformanceCounter(&count))
+        return ::GetTickCount64();
+    const auto ticks = static_cast<std::uint64_t>(count.QuadPart);
+    const auto perSecond = static_cast<std::uint64_t>(frequency.QuadPart);
+    return ticks / perSecond * 1000 + ticks % perSecond * 1000 / perSecond;
+}
+
 std::wstring Win32Process::systemMessage(std::uint32_t code) {
     wchar_t* text = nullptr;
     const DWORD length = ::FormatMessageW(

@@ -87,6 +87,7 @@ public:
     std::optional<std::wstring> environmentVariable(const std::wstring& name) override;
     void sleepMilliseconds(std::uint32_t milliseconds) override;
     std::int64_t currentTimeSeconds() override;
+    std::uint64_t tickMilliseconds() override;
     std::wstring systemMessage(std::uint32_t code) override;
     std::optional<std::wstring> knownFolder(KnownFolder folder) override;
 };
