@@ -163,8 +163,10 @@ public:
 private:
     class Reported final : public WorkProgress {
     public:
-        Reported(JobProgress& progress, const std::atomic<bool>& stop) : progress_(progress), stop_(stop) {}
+        Reported(JobProgress& progress, const std::atomic<bool>& stop)
+            : progress_(progress), stop_(stop), pause_(pauseAtEachJobStep()) {}
         bool advanced(std::uint64_t done, std::uint64_t total) override {
+            if (pause_ != 0) ::Sleep(pause_);
             progress_.total.store(total, std::memory_order_relaxed);
             progress_.done.store(done, std::memory_order_relaxed);
             return !progress_.stop.load() && !stop_.load();
@@ -173,6 +175,7 @@ private:
     private:
         JobProgress& progress_;
         const std::atomic<bool>& stop_;
+        const unsigned pause_;
     };
 
     win32::Win32Platform own_;

@@ -3,5 +3,6 @@
 namespace swaplin::window {
 
 unsigned pauseBeforeEachPack() { return 0; }
+unsigned pauseAtEachJobStep() { return 0; }
 
 }  // namespace swaplin::window

@@ -7,5 +7,8 @@ namespace swaplin::window {
 
 // Milliseconds to wait before each pack is read.
 unsigned pauseBeforeEachPack();
+// Milliseconds that work off the window's thread (an install) waits at each
+// step it reports.
+unsigned pauseAtEachJobStep();
 
 }  // namespace swaplin::window

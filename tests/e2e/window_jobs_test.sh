@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Work off the window's thread, in the real swaplin.exe: a 200 MiB archive
 # dropped on the window installs with its progress shown and moving while
-# the window answers, and Cancel ends it with nothing placed; OK while
-# another program holds the DTD for 1.5 s shows "Switching...", answers
-# throughout, and switches once the hold ends.
+# the window answers; OK while another program holds the DTD for 1.5 s
+# shows "Switching...", answers throughout, and switches once the hold
+# ends; and in the build whose install waits at each step, Cancel halfway
+# ends an install with nothing placed and the window open.
 #
 # A frozen window fails here by seconds; how fast it answers to the
 # millisecond is the bench's figure (bench/wine_window_jobs.sh), not a check.
@@ -28,27 +29,35 @@ probe() { timeout 30 wine "$WINDOW_PROBE" "$@" 2>/dev/null | tr -d '\r'; }
 # its thread; one that works on it waits seconds.
 slowest_answer_ms=750
 
-# An Icons pack of one 200 MiB picture, packed fast but not to nothing.
-python3 - "$downloads/Huge.zip" <<'EOF'
+# An Icons pack of one 200 MiB picture, packed fast but not to nothing; and
+# one of 24 MiB, for the install that is cancelled.
+python3 - "$downloads" <<'PYTHON'
 import sys, zipfile, random
+out = sys.argv[1]
 rng = random.Random(7)
 block = bytes(rng.randrange(40) for _ in range(1 << 16))
-with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
+with zipfile.ZipFile(f"{out}/Huge.zip", "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
     z.writestr("Huge/desc.txt", "Huge Icons\nOne large picture\n")
     with z.open("Huge/huge.bmp", "w", force_zip64=True) as f:
         for i in range(200 * 16):
             f.write(bytes([i & 0xFF]) + block[1:])
-EOF
+with zipfile.ZipFile(f"{out}/Slow.zip", "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
+    z.writestr("Slow/desc.txt", "Slow Icons\nCancelled halfway\n")
+    z.writestr("Slow/slow.bmp", bytes(i % 251 for i in range(24 << 20)))
+PYTHON
 
 listing() { (cd "$inst/stixe/icons" && find . | sort); }
-before=$(listing)
+# Waits until the window's lists are filled; prints the Icons list.
+lists_filled() {
+    local deadline=$((SECONDS + 30))
+    until probe combo "The Swaplin" 2007 | grep -q '^item 1 ' || ((SECONDS > deadline)); do sleep 0.3; done
+    probe combo "The Swaplin" 2007
+}
 
 (cd "$inst" && timeout 300 wine "$SWAPLIN_EXE" /noupdate) &
 pid=$!
 check "the window opens" wait_for_window "The Swaplin" 60
-deadline=$((SECONDS + 30))
-until probe combo "The Swaplin" 2007 | grep -q '^item 0 ' || ((SECONDS > deadline)); do sleep 0.3; done
-icons_before=$(probe combo "The Swaplin" 2007)
+lists_filled >/dev/null
 
 # Dropped on the Icons list: the progress shows at once and moves while
 # WM_NULL is sent every 20 ms.
@@ -58,34 +67,35 @@ answers_pid=$!
 check "Wine takes the drop on the Icons list" drop_file $((left + 20)) $((top + 6)) "$downloads/Huge.zip"
 positions=()
 deadline=$((SECONDS + 20))
-while ((SECONDS < deadline)) && ((${#positions[@]} < 12)); do
-    line=$(probe progress "The Swaplin" 2103 | grep '^position' || true)
-    [ -n "$line" ] && positions+=("$(awk '{ print $2 }' <<<"$line")")
-    sleep 0.1
+while ((SECONDS < deadline)); do
+    line=$(probe progress "The Swaplin" 2103 | tr '\n' ' ')
+    if [[ $line != *"visible 1"* ]]; then
+        ((${#positions[@]} > 0)) && break
+        sleep 0.05
+        continue
+    fi
+    positions+=("$(awk '{ print $2 }' <<<"$line")")
+    if ((${#positions[@]} == 1)); then
+        check "the install says what it does" \
+            grep -qx 'text Installing Huge.zip...' <(probe control "The Swaplin" 2102)
+        check "the lists are disabled meanwhile" grep -qx 'enabled 0' <(probe progress "The Swaplin" 2007)
+        check "and OK" grep -qx 'enabled 0' <(probe progress "The Swaplin" 2000)
+        check "but Cancel is not" grep -qx 'enabled 1' <(probe progress "The Swaplin" 2001)
+    fi
 done
-check "the install says what it does" \
-    grep -qx 'text Installing Huge.zip...' <(probe control "The Swaplin" 2102)
-check "its progress bar shows" grep -qx 'visible 1' <(probe progress "The Swaplin" 2103)
-check "the lists are disabled meanwhile" grep -qx 'enabled 0' <(probe progress "The Swaplin" 2007)
-check "and OK" grep -qx 'enabled 0' <(probe progress "The Swaplin" 2000)
-check "but Cancel is not" grep -qx 'enabled 1' <(probe progress "The Swaplin" 2001)
-moved=$(printf '%s\n' "${positions[@]}" | sort -un | awk '$1 > 0' | wc -l)
 echo "positions seen: ${positions[*]}"
+check "the progress bar shows" test "${#positions[@]}" -ge 1
+moved=$(printf '%s\n' "${positions[@]}" | sort -un | awk '$1 > 0' | wc -l)
 check "the progress moves" test "$moved" -ge 2
 wait "$answers_pid" || true
 cat "$work/answers"
 longest=$(awk '/^longest/ { print $2 }' "$work/answers")
 check "the window answers during the install (longest wait ${longest} ms)" \
     test -n "$longest" -a "${longest:-99999}" -lt "$slowest_answer_ms"
-
-# Cancel: the install stops, nothing is placed, the window stays.
-probe click "The Swaplin" 2001
-deadline=$((SECONDS + 20))
-until ! grep -qx 'visible 1' <(probe progress "The Swaplin" 2103) || ((SECONDS > deadline)); do sleep 0.1; done
-check "Cancel ends the install" grep -qx 'visible 0' <(probe progress "The Swaplin" 2103)
-check "the window stays open" kill -0 "$pid"
-check "nothing is placed and no temporary folder is left" test "$(listing)" = "$before"
-check "the Icons list is as it was" test "$(probe combo "The Swaplin" 2007)" = "$icons_before"
+deadline=$((SECONDS + 30))
+until probe combo "The Swaplin" 2007 | grep -q 'Huge Icons' || ((SECONDS > deadline)); do sleep 0.3; done
+check "the installed pack is listed" grep -q '^item [0-9]* Huge Icons$' <(probe combo "The Swaplin" 2007)
+check "its picture is whole" test "$(stat -c %s "$inst/stixe/icons/Huge/huge.bmp")" -eq $((200 << 20))
 check "the lists are usable again" grep -qx 'enabled 1' <(probe progress "The Swaplin" 2007)
 check "no box came" bash -c '! xdotool search --onlyvisible --name "^Swaplin: Error$" >/dev/null'
 
@@ -98,7 +108,6 @@ holder_pid=$!
 deadline=$((SECONDS + 30))
 until [ -e "$ready" ] || ((SECONDS > deadline)); do sleep 0.05; done
 check "the DTD is held" test -e "$ready"
-cp "$inst/stixe/trillian.dtd" "$work/before.dtd"
 probe select "The Swaplin" 2004 1 >/dev/null
 check "another emoticon pack is chosen" grep -qx 'selected 1' <(probe combo "The Swaplin" 2004)
 probe responsive "The Swaplin" 2500 >"$work/answers" &
@@ -124,5 +133,29 @@ check "the switch succeeded after the hold" \
     grep -qF '"../../stixe/plugins/Yellow/main.xml"' <(plain "$inst/stixe/trillian.dtd")
 check "no error box came" bash -c '! xdotool search --onlyvisible --name "^Swaplin: Error$" >/dev/null'
 check "no temporary file is left" no_temporary_files "$inst/stixe"
+
+# Cancel halfway, in the build whose install waits at each step.
+before=$(listing)
+(cd "$inst" && SWAPLIN_TEST_JOB_STEP_PAUSE_MS=150 timeout 300 wine "$SWAPLIN_PACED_EXE" /noupdate) &
+pid=$!
+check "the paced window opens" wait_for_window "The Swaplin" 60
+icons_before=$(lists_filled)
+read -r _ left top < <(probe control "The Swaplin" 2007 | grep '^screen')
+check "Wine takes the second drop" drop_file $((left + 20)) $((top + 6)) "$downloads/Slow.zip"
+deadline=$((SECONDS + 20))
+until probe progress "The Swaplin" 2103 | grep -q '^position [1-9]' || ((SECONDS > deadline)); do sleep 0.05; done
+check "the second install is under way" grep -q '^position [1-9]' <(probe progress "The Swaplin" 2103)
+check "its temporary folder is there" bash -c "find '$inst/stixe/icons' -maxdepth 1 -name '.SWi*' | grep -q ."
+probe click "The Swaplin" 2001
+deadline=$((SECONDS + 20))
+until grep -qx 'visible 0' <(probe progress "The Swaplin" 2103) || ((SECONDS > deadline)); do sleep 0.05; done
+check "Cancel ends the install" grep -qx 'visible 0' <(probe progress "The Swaplin" 2103)
+check "the window stays open" kill -0 "$pid"
+check "nothing is placed and no temporary folder is left" test "$(listing)" = "$before"
+check "the Icons list is as it was" test "$(probe combo "The Swaplin" 2007)" = "$icons_before"
+check "the lists are usable again after Cancel" grep -qx 'enabled 1' <(probe progress "The Swaplin" 2007)
+check "no box came after Cancel" bash -c '! xdotool search --onlyvisible --name "^Swaplin: Error$" >/dev/null'
+probe click "The Swaplin" 2001
+check "Cancel, once nothing runs, closes the window" wait_for_exit "$pid" 30
 
 finish
