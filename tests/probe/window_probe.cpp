@@ -28,7 +28,8 @@
 //                                   read), "sent N" and "ready 0|1"
 //   window_probe responsive TITLE MS  sends the window WM_NULL every 20 ms for MS
 //                                   milliseconds (or until it is gone); prints
-//                                   "longest MS" (the longest wait for an answer),
+//                                   "longest MS" (the longest wait for an answer
+//                                   that came: not one cut short by the window's end),
 //                                   "sent N" and "alive 0|1"
 //
 // A message box's text is its control 65535. Exit code 0 when found, 2 when
@@ -145,9 +146,12 @@ int watchResponse(HWND window, int milliseconds) {
         const ULONGLONG start = ::GetTickCount64();
         DWORD_PTR result = 0;
         alive = ::IsWindow(window) && ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
+        // A ping the window never answered because it was destroyed meanwhile
+        // (under Wine on a display without a window manager, destroying a
+        // window waits up to 2 s for its withdrawal) is no wait for an answer.
+        if (!alive) break;
         const ULONGLONG waited = ::GetTickCount64() - start;
         if (waited > longest) longest = waited;
-        if (!alive) break;
         ++sent;
         ::Sleep(20);
     }
