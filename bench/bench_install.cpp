@@ -16,7 +16,6 @@
 // Everything lives in a temporary folder under $TMPDIR (or /tmp), removed
 // at the end. Each install and each unzip starts with the disk caught up
 // (sync, not timed): neither pays for the writes of the one before it.
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,8 +42,12 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
 
+// The bench's temporary folder, removed however the bench ends.
+std::string temporaryRoot;
+
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "swaplin_install_bench: %s\n", what.c_str());
+    if (!temporaryRoot.empty()) fs::remove_all(temporaryRoot);
     std::exit(1);
 }
 
@@ -211,7 +214,7 @@ int main(int argc, char** argv) {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/swaplin-install-bench-XXXXXX";
     if (!::mkdtemp(pattern.data())) fail("cannot make a temporary folder");
-    const std::string root = pattern, drive = root + "/c";
+    const std::string root = temporaryRoot = pattern, drive = root + "/c";
     fs::create_directories(drive + "/windows");
     fs::create_directories(drive + "/Downloads");
     swaplin::testing::InstallationBuilder(drive + "/Trillian", L"C:\\Trillian").apply("client 3.1.0.0\n");
@@ -242,11 +245,12 @@ int main(int argc, char** argv) {
                     archive.what, archive.files, archive.unpackedBytes / double(kMiB),
                     fs::file_size(archive.realPath) / double(kMiB),
                     100.0 * fs::file_size(archive.realPath) / archive.unpackedBytes);
-    std::printf("%d rounds after one untimed, interleaved; medians. Processor time user + system. unzip -q does not\n"
-                "flush its files, the install flushes each one: \"+sync\" is a sync timed right after unzip -q.\n\n",
+    std::printf("%d rounds after one untimed, interleaved; medians, and the ratio of the best rounds. Processor time\n"
+                "user + system; peak resident memory, the largest of the rounds. unzip -q does not flush its files,\n"
+                "the install flushes each one: \"+sync\" is unzip -q and a sync timed right after it.\n\n",
                 rounds);
     std::printf("%-5s %11s %11s %7s %7s %11s %17s %17s %10s %10s\n", "pack", "install ms", "unzip -q ms", "ratio",
-                "best", "+sync ms", "install cpu ms", "unzip cpu ms", "inst. MiB", "unzip MiB");
+                "best", "+sync ms", "install cpu ms", "unzip cpu ms", "peak MiB", "unzip peak");
     bool met = true;
     for (const Archive& archive : archives) {
         std::vector<Sample> installs, unzips;
