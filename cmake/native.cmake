@@ -59,11 +59,12 @@ add_executable(conformance_host tests/conformance/conformance_cases.cpp tests/co
 target_link_libraries(conformance_host PRIVATE swaplin_test_support)
 gtest_discover_tests(conformance_host TEST_PREFIX "conformance-host/")
 
-file(GLOB SWAPLIN_BENCH_SOURCES CONFIGURE_DEPENDS bench/*.cpp)
-if(SWAPLIN_BENCH_SOURCES)
-    add_executable(swaplin_bench ${SWAPLIN_BENCH_SOURCES})
-    target_link_libraries(swaplin_bench PRIVATE swaplin_test_support)
-endif()
+# Benchmarks: the silent run against the floor of its work, and an install
+# from a large archive against unzip -q.
+add_executable(swaplin_bench bench/bench_silent_run.cpp)
+target_link_libraries(swaplin_bench PRIVATE swaplin_test_support)
+add_executable(swaplin_install_bench bench/bench_install.cpp)
+target_link_libraries(swaplin_install_bench PRIVATE swaplin_test_support)
 
 # The kill test: silent runs killed at random moments. A short form runs with
 # the tests; `build/native/kill_test --runs 500` is the long form.
