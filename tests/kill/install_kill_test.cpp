@@ -2,10 +2,15 @@
 // eighty files, killed with SIGKILL at random moments. After each kill the
 // pack must be either not there at all or there whole (every file with its
 // bytes), never listed half unpacked, nothing may lie outside the icons
-// folder's pack and temporary folders, and the next install must finish the
-// job and clear what the killed one left.
+// folder's pack and temporary folders, the DTD must be the one before the
+// switch or the one after it, and the next install must finish the job and
+// clear what the killed one left.
 //
-//   install_kill_test [--runs N] [--seed S]
+// With --window the runs are the window's: the archive dropped on the Icons
+// row and OK pressed, each installed or switched by a job on a thread of
+// its own while the window's thread waits, as the window runs them.
+//
+//   install_kill_test [--runs N] [--seed S] [--window]
 //
 // Prints its counts; exits with 1 when a partial pack was found.
 #include <stdlib.h>
@@ -20,6 +25,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/host_platform.h"
@@ -91,10 +97,46 @@ void layOut(const std::string& root, const std::map<std::string, std::string>& p
     std::_Exit(controller.closed() && state.exitCode == ExitCode::Done ? 0 : 3);
 }
 
+// A job the window has started runs on a thread of its own; the window's
+// thread runs its end once it is over.
+void runJobOnItsThread(swaplin::testing::RecordingView& view, Platform& platform) {
+    class Unstopped final : public WorkProgress {
+    public:
+        bool advanced(std::uint64_t, std::uint64_t) override { return true; }
+    } progress;
+    BackgroundJob job = std::move(view.job.value());
+    view.job.reset();
+    std::thread thread([&job, &platform, &progress] { job.work(platform, progress); });
+    thread.join();
+    job.done();
+}
+
+// The same install and switch through the window: the archive dropped on
+// the Icons row, then OK; in a child process.
+[[noreturn]] void windowInstall(const std::string& root) {
+    host::HostPlatform host;
+    AppState state;
+    swaplin::testing::startAsAddOnCopy(host, state, root);
+    swaplin::testing::RecordingView view;
+    view.jobsWait = true;
+    MainController controller(host.platform, state, view);
+    controller.initialise();
+    controller.filesDropped({L"C:\\Downloads\\Glass.zip"}, {listId(PackKind::Icons)});
+    if (!view.job) std::_Exit(4);
+    runJobOnItsThread(view, host.platform);
+    controller.command(control::kOk, 0);
+    if (!view.job) std::_Exit(4);
+    runJobOnItsThread(view, host.platform);
+    std::_Exit(controller.closed() && state.exitCode == ExitCode::Done ? 0 : 3);
+}
+
+bool throughTheWindow = false;
+
 // The install in a child, killed after `killAfter` unless it ends first;
 // without a delay it runs to its end.
 ChildEnd runInstall(const std::string& root, std::optional<std::chrono::microseconds> killAfter = std::nullopt) {
-    return swaplin::testing::runChild([&] { silentInstall(root); }, killAfter);
+    return swaplin::testing::runChild([&] { throughTheWindow ? windowInstall(root) : silentInstall(root); },
+                                      killAfter);
 }
 
 // Whether the Icons row lists the pack at its place, as the scan makes it.
@@ -158,16 +200,20 @@ struct KillSpread {
 int main(int argc, char** argv) {
     int runs = 100;
     unsigned seed = static_cast<unsigned>(std::random_device{}());
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string option = argv[i];
-        if (option == "--runs") runs = std::atoi(argv[i + 1]);
-        else if (option == "--seed") seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--window") throughTheWindow = true;
+        else if (option == "--runs" && i + 1 < argc) runs = std::atoi(argv[++i]);
+        else if (option == "--seed" && i + 1 < argc) seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     }
     char pattern[] = "/tmp/swaplin-install-kill-XXXXXX";
     const std::string root = ::mkdtemp(pattern);
     const auto pack = packFiles();
     layOut(root, pack);
     const fs::path icons = root + "/Trillian/stixe/icons", installed = icons / "Glass";
+    const fs::path dtd = root + "/Trillian/stixe/trillian.dtd";
+    const std::string dtdBefore = slurp(dtd);
+    std::string dtdAfter;
 
     std::vector<double> durations;
     for (int i = 0; i < 3; ++i) {
@@ -178,6 +224,12 @@ int main(int argc, char** argv) {
             return 2;
         }
         durations.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        dtdAfter = slurp(dtd);
+        std::ofstream(dtd, std::ios::binary | std::ios::trunc) << dtdBefore;
+    }
+    if (dtdAfter == dtdBefore) {
+        std::fprintf(stderr, "install_kill_test: the install did not switch the DTD\n");
+        return 2;
     }
     std::sort(durations.begin(), durations.end());
     const double runMicros = durations[durations.size() / 2];
@@ -209,6 +261,10 @@ int main(int argc, char** argv) {
             if (name != "Flat" && name != "Glass" && name.rfind(".SWi", 0) != 0)
                 bad = true, std::fprintf(stderr, "run %d: %s left in the icons folder\n", run, name.c_str());
         }
+        const std::string dtdNow = slurp(dtd);
+        if (dtdNow != dtdBefore && dtdNow != dtdAfter)
+            bad = true, std::fprintf(stderr, "run %d: the DTD is neither the one before nor the one after\n", run);
+        std::ofstream(dtd, std::ios::binary | std::ios::trunc) << dtdBefore;
         if (leftoverFolders(icons) > 0) ++leftovers;
         // The next install finishes the job and clears what the killed one left.
         fs::remove_all(installed);
@@ -220,8 +276,8 @@ int main(int argc, char** argv) {
     }
     fs::remove_all(root);
 
-    std::printf("install kill test: %d runs (seed %u, an install takes %.0f us, kills at 0 to %.0f us)\n", runs,
-                seed, runMicros, 1.1 * runMicros);
+    std::printf("install kill test%s: %d runs (seed %u, an install takes %.0f us, kills at 0 to %.0f us)\n",
+                throughTheWindow ? " through the window's jobs" : "", runs, seed, runMicros, 1.1 * runMicros);
     std::printf("  killed before the end:          %d\n", killed);
     std::printf("  pack absent / whole:            %d / %d\n", absent, whole);
     std::printf("  runs that left a .SWi folder:   %d\n", leftovers);
