@@ -133,6 +133,13 @@ foreach(yardstick noop_window wine_floor)
     add_executable(bench_${yardstick} WIN32 bench/wine/${yardstick}.cpp)
     target_link_options(bench_${yardstick} PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
 endforeach()
+# swaplin.exe's own dialog shown empty, with the program's manifest: the
+# window-open bench's yardstick of what the window's template alone costs.
+add_executable(bench_template_window WIN32 bench/wine/template_window.cpp bench/wine/template_window.rc)
+target_include_directories(bench_template_window PRIVATE res)
+target_link_options(bench_template_window PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
+set_source_files_properties(bench/wine/template_window.rc PROPERTIES OBJECT_DEPENDS
+    "${CMAKE_SOURCE_DIR}/res/swaplin.manifest")
 add_executable(bench_window_open bench/wine/window_open.cpp)
 target_include_directories(bench_window_open PRIVATE tests)
 target_link_options(bench_window_open PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
