@@ -23,14 +23,14 @@
 //
 // Prints one line, times in microseconds:
 //
-//   install:  INSTALL LONGEST SENT EXIT
-//   ok:       GONE LONGEST SENT EXIT
+//   install:  INSTALL LONGEST ANSWERED EXIT
+//   ok:       GONE LONGEST ANSWERED EXIT
 //
 //   INSTALL  from the mark until the end of the install;
 //   GONE     from the press until the window is hidden or gone;
 //   LONGEST  the longest wait for an answer to a WM_NULL over that time: the
 //            longest the window went without handling its messages;
-//   SENT     the WM_NULLs answered over that time;
+//   ANSWERED the WM_NULLs answered over that time;
 //   EXIT     the program's exit code.
 //
 // Exit code 0 when all was seen, 1 for bad usage, 2 when the program could
@@ -66,21 +66,21 @@ bool exists(const wchar_t* path, bool folder) {
     return attributes != INVALID_FILE_ATTRIBUTES && ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == folder;
 }
 
-// The WM_NULLs sent over a job, and the longest wait for an answer.
+// The WM_NULLs answered over a job, and the longest wait for an answer.
 struct Answers {
     long long longest = 0;
-    int sent = 0;
+    int answered = 0;
 
     // Sends one; false when the window is gone (or never answered).
     bool probe(HWND window) {
         if (!::IsWindow(window)) return false;
-        const long long sent_at = now();
+        const long long sentAt = now();
         DWORD_PTR result = 0;
-        const bool answered = ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result) != 0;
-        const long long waited = now() - sent_at;
+        const bool answer = ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result) != 0;
+        const long long waited = now() - sentAt;
         if (waited > longest) longest = waited;
-        if (answered) ++sent;
-        return answered;
+        if (answer) ++answered;
+        return answer;
     }
 };
 
@@ -100,6 +100,9 @@ void sleepUntil(long long moment) {
 
 class Program {
 public:
+    Program() = default;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
     ~Program() {
         if (!process_.hProcess) return;
         if (::WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) {
@@ -195,7 +198,7 @@ int watchInstall(HWND window, const Program& program, const wchar_t* readyFile, 
         ::Sleep(50);
     }
     ::PostMessageW(window, WM_CLOSE, 0, 0);
-    std::printf("%lld %lld %d %lu\n", installed, answers.longest, answers.sent, program.exitCode());
+    std::printf("%lld %lld %d %lu\n", installed, answers.longest, answers.answered, program.exitCode());
     return 0;
 }
 
@@ -210,7 +213,7 @@ struct OkWatch {
     CRITICAL_SECTION lock;
     long long sentAt = -1;  // the WM_NULL waiting for its answer, if any
     long long longest = 0;
-    int sent = 0;
+    int answered = 0;
     bool over = false;
 };
 
@@ -228,7 +231,7 @@ DWORD WINAPI sendProbes(void* data) {
         if (!watch.over && answered) {
             const long long waited = now() - watch.sentAt;
             if (waited > watch.longest) watch.longest = waited;
-            ++watch.sent;
+            ++watch.answered;
             watch.sentAt = -1;
         }
         ::LeaveCriticalSection(&watch.lock);
@@ -265,7 +268,7 @@ int watchOk(HWND window, const Program& program, const wchar_t* readyFile, const
     const DWORD code = program.exitCode();
     ::WaitForSingleObject(thread, 30000);
     ::CloseHandle(thread);
-    std::printf("%lld %lld %d %lu\n", hidden - pressed, watch.longest, watch.sent, code);
+    std::printf("%lld %lld %d %lu\n", hidden - pressed, watch.longest, watch.answered, code);
     return 0;
 }
 
