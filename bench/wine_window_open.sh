@@ -2,9 +2,12 @@
 # Benchmark, not a test: how soon the real swaplin.exe's window is painted
 # and ready under Wine, on installations of 200, 2,000 and 20,000 packs (laid
 # out as for bench/wine_bench.sh: bench/wine/common.sh), timed side by side
-# with a no-op dialog of the same size and the silent run. One wineserver
+# with two no-op dialogs of the same size, and the silent run. The plain
+# no-op is an empty dialog; the template no-op (bench_template_window.exe)
+# is the program's own dialog template, every control of it, with the
+# program's manifest, shown empty: the window's least cost. One wineserver
 # serves every run, a no-op left running keeps Wine's desktop up, each
-# command is warmed up, and the rounds run the three interleaved, in a
+# command is warmed up, and the rounds run the four interleaved, in a
 # rotating order.
 #
 # bench_window_open.exe (bench/wine/window_open.cpp) starts the window and
@@ -15,12 +18,14 @@
 #
 #   bench/wine_window_open.sh [ROUNDS]
 #
-# Prints the medians in ms ("no-op-p": the no-op's own time until painted,
-# for comparison; the goals are against its mapping), the ratios against the
-# goals (painted within 1.5 x the no-op's mapping; ready within 2 x the no-op
-# at 200 packs and within 1.2 x the silent run from 2,000 on), and the
-# longest wait for an answer over every round (goal: 100 ms at most):
-# "longest" from mapped to ready, "in-read" while the lists were being read.
+# Prints the medians in ms: the plain no-op's and the template's mappings
+# ("no-op", "tmpl") and their own times until painted ("no-op-p",
+# "tmpl-p"), the window's mapped, painted and ready times, and the silent
+# run's; the ratios against the goals, which are against the template's
+# mapping (painted within 1.2 x it; ready within 1.3 x it at 200 packs, and
+# within 1.2 x the silent run from 2,000 on); and the longest wait for an
+# answer over every round (goal: 100 ms at most): "longest" from mapped to
+# ready, "in-read" while the lists were being read.
 #
 # Environment: BENCH_SIZES (default "200 2000 20000"), BENCH_DISPLAY (an X
 # display to use; default: a private Xvfb), SWAPLIN_BENCH_PREFIX (default
@@ -33,21 +38,29 @@ sizes=${BENCH_SIZES:-200 2000 20000}
 
 source "$root/bench/wine/common.sh"
 stopwatch=$windows_build/bench_window_open.exe
-bench_require wine_window_open "$swaplin" "$noop" "$stopwatch" "$make_installation"
+template=$windows_build/bench_template_window.exe
+bench_require wine_window_open "$swaplin" "$noop" "$template" "$stopwatch" "$make_installation"
 bench_start_wine swaplin-window-open
 
-# The window's size, for the no-op dialog: measured on the first window run.
+# The window's size, for the no-op dialogs: measured on the first window run.
 size="400 300"
 
-# Runs one command (noop, window or silent) on installation $2, each started
-# by the stopwatch; appends the stopwatch's line to $work/<what>.times. A
-# failed run stops the bench.
+# Runs one command (noop, template, window or silent) on installation $2,
+# each started by the stopwatch; appends the stopwatch's line to
+# $work/<what>.times. A failed run stops the bench.
 run_one() {
     local what=$1 dir=$2 line start end code=0
     case $what in
         noop)
             line=$(wine "$stopwatch" "$(winpath "$work")" "bench no-op dialog" \
                 "$(winpath "$noop") /dialog $size" 2>>"$work/stderr") || code=$?
+            line=${line//$'\r'/}
+            ;;
+        template)
+            # The window's title and lists: watched only until painted.
+            line=$(wine "$stopwatch" /painted "$(winpath "$work")" "The Swaplin" \
+                "$(winpath "$template") $(winpath "$dir/addons/Swaplin/swaplin.exe") $size" \
+                2>>"$work/stderr") || code=$?
             line=${line//$'\r'/}
             ;;
         window)
@@ -78,27 +91,30 @@ run_one() {
 column() { awk -v c="$1" '{ print $c }' "$2" | median; }
 
 printf 'rounds: %s, interleaved, after one warm-up run of each; medians in ms\n' "$rounds"
-printf '%8s %8s %8s %8s %8s %8s %8s %9s %9s %14s %12s %13s\n' packs no-op no-op-p mapped painted ready silent \
-    longest 'in-read' painted/no-op ready/no-op ready/silent
-commands=(noop window silent)
+printf '%8s %8s %8s %8s %8s %8s %8s %8s %8s %9s %9s %15s %13s %13s\n' packs no-op no-op-p tmpl tmpl-p mapped \
+    painted ready silent longest 'in-read' painted/template ready/template ready/silent
+commands=(noop template window silent)
 for packs in $sizes; do
     dir="$work/inst-$packs"
     lay_out "$dir" "$packs"
     # Warm-up: the window first, for its size.
-    for what in window noop silent; do run_one "$what" "$dir"; done
-    : >"$work/noop.times"; : >"$work/window.times"; : >"$work/silent.times"
+    for what in window noop template silent; do run_one "$what" "$dir"; done
+    for what in "${commands[@]}"; do : >"$work/$what.times"; done
     for ((round = 0; round < rounds; round++)); do
-        for ((k = 0; k < 3; k++)); do run_one "${commands[$(((round + k) % 3))]}" "$dir"; done
+        for ((k = 0; k < 4; k++)); do run_one "${commands[$(((round + k) % 4))]}" "$dir"; done
     done
     noop_mapped=$(column 1 "$work/noop.times") noop_painted=$(column 2 "$work/noop.times")
+    template_mapped=$(column 1 "$work/template.times") template_painted=$(column 2 "$work/template.times")
     mapped=$(column 1 "$work/window.times") painted=$(column 2 "$work/window.times")
     ready=$(column 3 "$work/window.times") silent=$(column 1 "$work/silent.times")
     longest=$(awk '{ print $4 }' "$work/window.times" | sort -n | tail -1)
     in_read=$(awk '{ print $5 }' "$work/window.times" | sort -n | tail -1)
-    awk -v p="$packs" -v n="$noop_mapped" -v np="$noop_painted" -v m="$mapped" -v f="$painted" -v r="$ready" \
-        -v s="$silent" -v l="$longest" -v i="$in_read" \
-        'BEGIN { printf "%8d %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %9.1f %9.1f %14.2f %12.2f %13.2f\n",
-                 p, n / 1000, np / 1000, m / 1000, f / 1000, r / 1000, s / 1000, l / 1000, i / 1000, f / n, r / n, r / s }'
+    awk -v p="$packs" -v n="$noop_mapped" -v np="$noop_painted" -v t="$template_mapped" -v tp="$template_painted" \
+        -v m="$mapped" -v f="$painted" -v r="$ready" -v s="$silent" -v l="$longest" -v i="$in_read" \
+        'BEGIN { printf "%8d %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %9.1f %9.1f %15.2f %13.2f %13.2f\n",
+                 p, n / 1000, np / 1000, t / 1000, tp / 1000, m / 1000, f / 1000, r / 1000, s / 1000, l / 1000,
+                 i / 1000, f / t, r / t, r / s }'
     rm -rf "$dir"
 done
-echo "goals: painted/no-op <= 1.5; longest (in-read) <= 100 ms; ready/no-op <= 2 at 200 packs, ready/silent <= 1.2 from 2,000"
+echo "goals: painted/template <= 1.2; longest (in-read) <= 100 ms;" \
+    "ready/template <= 1.3 at 200 packs, ready/silent <= 1.2 from 2,000"

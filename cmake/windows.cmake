@@ -127,15 +127,26 @@ add_test(NAME win32-unit COMMAND win32_unit_tests)
 
 # The Wine bench's yardsticks (bench/wine_bench.sh), not part of the product:
 # a windowed no-op and the floor of a silent switch's work; and the stopwatches
-# of the window-open bench (bench/wine_window_open.sh) and of the preview
-# pane's (bench/wine_preview_pane.sh).
+# of the window-open bench (bench/wine_window_open.sh), of the preview
+# pane's (bench/wine_preview_pane.sh) and of the jobs done with the window
+# open (bench/wine_window_jobs.sh).
 foreach(yardstick noop_window wine_floor)
     add_executable(bench_${yardstick} WIN32 bench/wine/${yardstick}.cpp)
     target_link_options(bench_${yardstick} PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
 endforeach()
+# swaplin.exe's own dialog shown empty, with the program's manifest: the
+# window-open bench's yardstick of what the window's template alone costs.
+add_executable(bench_template_window WIN32 bench/wine/template_window.cpp bench/wine/template_window.rc)
+target_include_directories(bench_template_window PRIVATE res)
+target_link_options(bench_template_window PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
+set_source_files_properties(bench/wine/template_window.rc PROPERTIES OBJECT_DEPENDS
+    "${CMAKE_SOURCE_DIR}/res/swaplin.manifest")
 add_executable(bench_window_open bench/wine/window_open.cpp)
 target_include_directories(bench_window_open PRIVATE tests)
 target_link_options(bench_window_open PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
+add_executable(bench_window_jobs bench/wine/window_jobs.cpp)
+target_include_directories(bench_window_jobs PRIVATE tests)
+target_link_options(bench_window_jobs PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
 add_executable(bench_preview_pane bench/wine/preview_pane.cpp)
 target_include_directories(bench_preview_pane PRIVATE tests)
 target_link_options(bench_preview_pane PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})

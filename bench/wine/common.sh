@@ -1,5 +1,5 @@
 # Sourced by the Wine benches (bench/wine_bench.sh, bench/wine_window_open.sh,
-# bench/wine_preview_pane.sh):
+# bench/wine_preview_pane.sh, bench/wine_window_jobs.sh):
 # the builds they use, the installations they time, and the Wine set-up they
 # share: one private prefix, one wineserver for every run, a display, and a
 # no-op left running that keeps Wine's desktop up (as the client does when a

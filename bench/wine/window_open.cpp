@@ -1,7 +1,7 @@
 // The window-open bench's stopwatch (bench/wine_window_open.sh), not part
 // of the product: starts a program and watches its window from outside.
 //
-//   bench_window_open FOLDER TITLE COMMAND-LINE
+//   bench_window_open [/painted] FOLDER TITLE COMMAND-LINE
 //
 // Starts COMMAND-LINE in FOLDER, then polls every millisecond for a
 // top-level window titled exactly TITLE, and prints one line of times in
@@ -24,8 +24,9 @@
 //   EXIT     the program's exit code after the window was closed (WM_CLOSE);
 //   W H      the window's size.
 //
-// A window without those lists (the no-op's) is done once mapped and
-// painted; the program is then ended. With TITLE "-" no window is watched:
+// A window without those lists (the no-op's), and with /painted any window
+// (the program's template shown empty, which has the lists but never fills
+// them), is done once mapped and painted; the program is then ended. With TITLE "-" no window is watched:
 // the line is the time until the program ended, then its exit code. Exit code 0 when all was seen, 1 for
 // bad usage, 2 when the program could not start, 3 when no window showed
 // within a minute.
@@ -67,8 +68,13 @@ bool fullyPainted(HWND window) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    const bool paintedOnly = argc == 5 && std::wstring(argv[1]) == L"/painted";
+    if (paintedOnly) {
+        --argc;
+        ++argv;
+    }
     if (argc != 4) {
-        std::fprintf(stderr, "usage: bench_window_open FOLDER TITLE COMMAND-LINE\n");
+        std::fprintf(stderr, "usage: bench_window_open [/painted] FOLDER TITLE COMMAND-LINE\n");
         return 1;
     }
     ::QueryPerformanceFrequency(&frequency);
@@ -100,7 +106,7 @@ int wmain(int argc, wchar_t** argv) {
         const long long now = microsecondsSinceStart();
         if (mapped < 0) mapped = now;
         if (painted < 0 && fullyPainted(window)) painted = microsecondsSinceStart();
-        const bool hasLists = ::GetDlgItem(window, 2004) != nullptr;
+        const bool hasLists = !paintedOnly && ::GetDlgItem(window, 2004) != nullptr;
         if (!hasLists && painted >= 0) break;
         if (hasLists && now >= nextProbe) {
             // The answer to WM_NULL, then to the lists' questions: all of it

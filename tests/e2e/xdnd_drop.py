@@ -3,7 +3,10 @@
 the X drag-and-drop protocol (XDND, version 5) with text/uri-list, the source
 answering the target's request for the data.
 
-    xdnd_drop.py X Y FILE...
+    xdnd_drop.py [--mark MARK] X Y FILE...
+
+With --mark, the file MARK is created as the drop is sent (after the target
+said it takes it), for a bench that times what the drop starts.
 
 Exit code 0 when the target accepted and took the drop, 1 when it refused or
 did not answer in time (a test may try again), 2 when no window under the
@@ -18,8 +21,12 @@ from Xlib.protocol import event
 
 
 def main():
-    x, y = int(sys.argv[1]), int(sys.argv[2])
-    files = sys.argv[3:]
+    arguments = sys.argv[1:]
+    mark = None
+    if arguments[:1] == ["--mark"]:
+        mark, arguments = arguments[1], arguments[2:]
+    x, y = int(arguments[0]), int(arguments[1])
+    files = arguments[2:]
     d = display.Display()
     root = d.screen().root
     atom = d.intern_atom
@@ -76,6 +83,8 @@ def main():
     if status is None or not status.data[1][1] & 1:
         send("XdndLeave", [source.id])
         return 1
+    if mark:
+        open(mark, "w").close()
     send("XdndDrop", [source.id, 0, X.CurrentTime])
     finished = wait_for("XdndFinished", 10)
     # Requests for the data may still come after the finish: answer a moment longer.
