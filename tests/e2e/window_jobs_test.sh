@@ -99,19 +99,18 @@ check "its picture is whole" test "$(stat -c %s "$inst/stixe/icons/Huge/huge.bmp
 check "the lists are usable again" grep -qx 'enabled 1' <(probe progress "The Swaplin" 2007)
 check "no box came" bash -c '! xdotool search --onlyvisible --name "^Swaplin: Error$" >/dev/null'
 
-# OK while another program holds the DTD for 1.5 s from the moment the
-# switch's temporary file appears beside it.
-ready="$work/held.ready"
-wine "$FILE_HOLDER" "$(winpath "$inst/stixe/trillian.dtd")" 1500 \
-    --after-pattern "$(winpath "$inst/stixe")\\SWt*.tmp" --ready-file "$(winpath "$ready")" &
-holder_pid=$!
-deadline=$((SECONDS + 30))
-until [ -e "$ready" ] || ((SECONDS > deadline)); do sleep 0.05; done
-check "the DTD is held" test -e "$ready"
+# OK while another program holds the DTD for 1.5 s from just before OK is
+# pressed (the switch waits about 2 s for a held file).
 probe select "The Swaplin" 2004 1 >/dev/null
 check "another emoticon pack is chosen" grep -qx 'selected 1' <(probe combo "The Swaplin" 2004)
 probe responsive "The Swaplin" 2500 >"$work/answers" &
 answers_pid=$!
+ready="$work/held.ready"
+wine "$FILE_HOLDER" "$(winpath "$inst/stixe/trillian.dtd")" 1500 --ready-file "$(winpath "$ready")" &
+holder_pid=$!
+deadline=$((SECONDS + 30))
+until [ -e "$ready" ] || ((SECONDS > deadline)); do sleep 0.02; done
+check "the DTD is held" test -e "$ready"
 probe click "The Swaplin" 2000
 texts=""
 deadline=$((SECONDS + 10))
