@@ -104,14 +104,15 @@ InstallationReading MainController::read(Platform& system, const ClientView& cli
 }
 
 void MainController::finish(InstallationReading reading) {
-    if (closed_ || !reading_ || filling_) return;
+    if (closed_ || !reading_ || filling_ || job_ != Job::None) return;
     catalogue_ = std::move(reading.catalogue);
-    std::optional<InstalledPack> installed;
-    if (!installFromCommandLine(installed)) {
-        reading_ = false;
-        return close();
-    }
-    filling_ = ListFill{std::move(reading.activeProfile), std::move(reading.entities), std::move(installed)};
+    ListFill fill{std::move(reading.activeProfile), std::move(reading.entities), std::nullopt};
+    if (!state_.installArchive) return startFilling(std::move(fill));
+    installFromCommandLine(std::move(fill));
+}
+
+void MainController::startFilling(ListFill fill) {
+    filling_ = std::move(fill);
     fillLists();
 }
 
@@ -353,31 +354,51 @@ void MainController::restoreRun() {
     restoreOriginal();
 }
 
-bool MainController::installFromCommandLine(std::optional<InstalledPack>& installed) {
-    if (!state_.installArchive) return true;
+void MainController::installFromCommandLine(ListFill fill) {
+    const std::wstring& archive = *state_.installArchive;
     std::optional<PackKind> row;
-    const auto result =
-        state_.installRow && !(row = rowNamedBy(*state_.installRow))
-            ? InstallResult(installRefused(*state_.installArchive,
-                                           L"/as " + *state_.installRow +
-                                               L" names no row: emoticons, sounds, icons, interface or skin."))
-            : installArchive(*state_.installArchive, row);
-    if (result && *result) {
-        installed = **result;
-        listInstalled(*installed);
-        return true;
-    }
-    // Refused, or the installed pack of that name kept: nothing was
-    // installed, and the exit code says so. A refused install switches
-    // nothing in a silent run; a window opens as without it.
-    if (!result) reportFailure(platform_, state_, result.failure());
-    else state_.fail(ExitCode::InstallRefused);
-    return state_.silent == 0;
+    if (state_.installRow && !(row = rowNamedBy(*state_.installRow)))
+        return installedAtStart(std::move(fill),
+                                installRefused(archive, L"/as " + *state_.installRow +
+                                                            L" names no row: emoticons, sounds, icons, interface or skin."));
+    auto waiting = std::make_shared<ListFill>(std::move(fill));
+    runInstall(archive, row, [this, waiting](const InstallResult& result) { installedAtStart(std::move(*waiting), result); });
 }
 
-MainController::InstallResult MainController::installArchive(const std::wstring& archive, std::optional<PackKind> row) {
-    return installListed(platform_, state_.trillianDir.value_or(L""), InstallRequest{archive, row, state_.silent == 0},
-                         clientViewOf(state_));
+void MainController::installedAtStart(ListFill fill, const InstallResult& result) {
+    if (result && *result) {
+        fill.installed = **result;
+        listInstalled(*fill.installed);
+        if (!closeAfterJob_) return startFilling(std::move(fill));
+    } else if (!result) {
+        reportFailure(platform_, state_, result.failure());
+    } else {
+        // The installed pack of that name kept, or the install stopped:
+        // nothing was installed, and the exit code says so.
+        state_.fail(ExitCode::InstallRefused);
+    }
+    // A refused install switches nothing in a silent run; a window opens as
+    // without it, unless its close box was pressed meanwhile.
+    if (state_.silent != 0 || closeAfterJob_) {
+        reading_ = false;
+        return close();
+    }
+    startFilling(std::move(fill));
+}
+
+void MainController::runInstall(const std::wstring& archive, std::optional<PackKind> row,
+                                std::function<void(const InstallResult&)> then) {
+    // The question before replacing a pack is the platform's box: in a
+    // window, the window's thread shows it while the job waits for the answer.
+    auto result = std::make_shared<InstallResult>(Failure{});
+    runJob(Job::Install, JobFace::Installing, fillFormat(kInstallingFormat, {fileNameOf(archive)}),
+           {[result, request = InstallRequest{archive, row, state_.silent == 0},
+             trillianDir = state_.trillianDir.value_or(L""), view = clientView(),
+             written = clientViewOf(state_)](Platform& system, WorkProgress& progress) {
+                ClientViewPlatform seen(system, view);
+                *result = installListed(seen.platform(), trillianDir, request, written, &progress);
+            },
+            [result, then = std::move(then)] { then(*result); }});
 }
 
 void MainController::listInstalled(const InstalledPack& pack) {
@@ -435,16 +456,7 @@ void MainController::installNextDrop() {
     if (closed_ || job_ != Job::None || drops_.empty()) return;
     const DroppedArchive drop = std::move(drops_.front());
     drops_.pop_front();
-    // The question before replacing a pack is the platform's box: the
-    // window's thread shows it while the job waits for the answer.
-    auto result = std::make_shared<InstallResult>(Failure{});
-    runJob(Job::Install, JobFace::Installing, fillFormat(kInstallingFormat, {fileNameOf(drop.file)}),
-           {[result, request = InstallRequest{drop.file, drop.row, true}, trillianDir = state_.trillianDir.value_or(L""),
-             view = clientView(), written = clientViewOf(state_)](Platform& system, WorkProgress& progress) {
-                ClientViewPlatform seen(system, view);
-                *result = installListed(seen.platform(), trillianDir, request, written, &progress);
-            },
-            [this, result] { dropInstalled(*result); }});
+    runInstall(drop.file, drop.row, [this](const InstallResult& result) { dropInstalled(result); });
 }
 
 void MainController::dropInstalled(const InstallResult& result) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 
 #include "app/app_state.h"
 #include "app/failure.h"
@@ -143,12 +144,26 @@ private:
     void restoreRun();
     // Decides the client's view of its files, before anything reads them.
     void decideView();
-    // /install at start: false when a silent run must end without switching.
-    bool installFromCommandLine(std::optional<InstalledPack>& installed);
-    // Installs one archive: the pack installed, none when the user kept the
-    // installed one of that name, or why it was refused.
+    // From the reading's end until the lists are in: what the steps after
+    // them take, and where the next slice starts.
+    struct ListFill {
+        std::optional<std::wstring> activeProfile;
+        CurrentEntities entities;
+        std::optional<InstalledPack> installed;
+        std::size_t row = 0;
+        std::size_t from = 0;
+    };
+    void startFilling(ListFill fill);
+    // /install at start, before the lists are filled; a silent run that it
+    // refused ends without switching.
+    void installFromCommandLine(ListFill fill);
+    // An install's outcome: the pack installed, none when the user kept the
+    // installed one of that name or the install was stopped, or why it was refused.
     using InstallResult = Expected<std::optional<InstalledPack>>;
-    InstallResult installArchive(const std::wstring& archive, std::optional<PackKind> row);
+    void installedAtStart(ListFill fill, const InstallResult& result);
+    // Installs one archive as a job, then hands its outcome to `then` on the window's thread.
+    void runInstall(const std::wstring& archive, std::optional<PackKind> row,
+                    std::function<void(const InstallResult&)> then);
     // The work the window runs off its thread, one job at a time.
     enum class Job { None, Install, Switch, Restore };
     // Shows the job's face and starts it; where no thread can be had, the
@@ -180,15 +195,6 @@ private:
     bool checked_ = false;  // beforeWindow() has run
     Status clientVersion_;  // as checked by beforeWindow(), reported by begin()
     bool reading_ = false;  // begun, and the reading not yet finished (its lists not all in)
-    // From the reading's end until the lists are in: what the steps after
-    // them take, and where the next slice starts.
-    struct ListFill {
-        std::optional<std::wstring> activeProfile;
-        CurrentEntities entities;
-        std::optional<InstalledPack> installed;
-        std::size_t row = 0;
-        std::size_t from = 0;
-    };
     std::optional<ListFill> filling_;
     bool callerFilled_ = false;
     bool okPending_ = false;  // OK pressed while reading

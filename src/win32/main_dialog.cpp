@@ -332,7 +332,10 @@ public:
         ::ShowWindow(jobText_, SW_SHOW);
         ::SendMessageW(jobBar_, PBM_SETPOS, 0, 0);
         ::ShowWindow(jobBar_, face == JobFace::Installing ? SW_SHOW : SW_HIDE);
-        enableJobControls(false, face == JobFace::Installing);
+        for (std::size_t i = 0; i < kJobControlIds.size(); ++i)
+            enabledBeforeJob_[i] = ::IsWindowEnabled(::GetDlgItem(dialog_, kJobControlIds[i])) != FALSE;
+        for (int id : kJobControlIds)
+            ::EnableWindow(::GetDlgItem(dialog_, id), id == control::kCancel && face == JobFace::Installing);
         // Seen at once, before the job's first step.
         ::UpdateWindow(dialog_);
     }
@@ -340,7 +343,9 @@ public:
         ::ShowWindow(jobText_, SW_HIDE);
         ::ShowWindow(jobBar_, SW_HIDE);
         if (callerShown_) ::ShowWindow(::GetDlgItem(dialog_, control::kCallerMessage), SW_SHOW);
-        enableJobControls(true, true);
+        // As they were: the lists stay disabled while they are still read.
+        for (std::size_t i = 0; i < kJobControlIds.size(); ++i)
+            ::EnableWindow(::GetDlgItem(dialog_, kJobControlIds[i]), enabledBeforeJob_[i]);
     }
     const WindowFace& face() const { return face_; }
 
@@ -365,12 +370,12 @@ private:
         ::SendMessageW(jobText_, WM_SETFONT, ::SendMessageW(dialog_, WM_GETFONT, 0, 0), FALSE);
         ::SendMessageW(jobBar_, PBM_SETRANGE32, 0, kJobProgressRange);
     }
-    // The lists and OK, and Cancel where the job may be stopped.
-    void enableJobControls(bool enabled, bool cancel) {
-        for (PackKind kind : kAllPackKinds) ::EnableWindow(::GetDlgItem(dialog_, listId(kind)), enabled);
-        ::EnableWindow(::GetDlgItem(dialog_, control::kOk), enabled);
-        ::EnableWindow(::GetDlgItem(dialog_, control::kCancel), cancel);
-    }
+    // What a job disables: the lists and OK, and Cancel where the job
+    // cannot be stopped.
+    static constexpr std::array<int, 8> kJobControlIds{listId(PackKind::Emoticons), listId(PackKind::Sounds),
+                                                       listId(PackKind::Skin),      listId(PackKind::Icons),
+                                                       listId(PackKind::Interface), listId(PackKind::Profile),
+                                                       control::kOk,                control::kCancel};
 
     HWND dialog_ = nullptr;
     WindowFace face_;
@@ -381,6 +386,7 @@ private:
     HWND jobText_ = nullptr;
     HWND jobBar_ = nullptr;
     bool callerShown_ = false;
+    std::array<bool, kJobControlIds.size()> enabledBeforeJob_{};
     std::function<ClientView()> clientView_;
     std::array<int, kAllPackKinds.size()> pendingSize_{};  // a size template per row, 0 for none
 };

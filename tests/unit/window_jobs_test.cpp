@@ -231,6 +231,39 @@ TEST_F(WindowJobs, TheReplaceQuestionComesDuringTheJobAndNoLeavesAllAsItWas) {
     EXPECT_FALSE(controller->working());
 }
 
+// /install with the window: the install runs as a job while the lists wait
+// for it; stopped, the window opens as without it.
+class InstallAtStart : public WindowJobs, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(InstallAtStart, TheListsWaitForTheInstall) {
+    const bool cancelled = GetParam();
+    state.installArchive = bigArchive(L"Big.zip", "Big");
+    state.installRow = L"icons";
+    start();
+    ASSERT_TRUE(view.job);
+    EXPECT_EQ(view.jobFaces.back(), (RecordingView::ShownJobFace{JobFace::Installing, L"Installing Big.zip..."}));
+    EXPECT_TRUE(controller->reading());
+    EXPECT_TRUE(view.lists[PackKind::Icons].empty());
+    if (cancelled) controller->command(control::kCancel, 0);
+    SteppedProgress progress(view, 2);
+    view.runJob(platform, progress);
+    EXPECT_FALSE(controller->reading());
+    EXPECT_EQ(view.destroyed, 0);
+    EXPECT_TRUE(host.desktop.messageBoxes.empty());
+    if (cancelled) {
+        EXPECT_EQ(view.lists[PackKind::Icons], (std::vector<std::wstring>{L"Flat"}));
+        EXPECT_EQ(iconFolders(), (std::vector<std::string>{"Flat"}));
+        EXPECT_EQ(state.exitCode, ExitCode::InstallRefused);
+    } else {
+        EXPECT_EQ(view.lists[PackKind::Icons], (std::vector<std::wstring>{L"Big", L"Flat"}));
+        EXPECT_EQ(view.selections[PackKind::Icons], 0);
+        EXPECT_EQ(state.status(PackKind::Icons), RowStatus::Requested);
+        EXPECT_EQ(state.exitCode, ExitCode::Done);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RunOrCancelled, InstallAtStart, ::testing::Bool());
+
 // OK's boxes come after the switch, in the order a switch on the window's
 // own thread shows them: each failure, then the restart offer, then the
 // close. The switch cannot be stopped, and the close box waits for it.
