@@ -537,6 +537,8 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
             return TRUE;
         case kJobDoneMessage:
             context->view.jobEnded();
+            // An install asked for at start may have let the lists fill at once.
+            afterFilling(dialog, *context);
             return TRUE;
         case kJobBoxMessage: {
             auto* box = reinterpret_cast<JobBox*>(lParam);
