@@ -334,6 +334,11 @@ public:
         ::ShowWindow(jobBar_, face == JobFace::Installing ? SW_SHOW : SW_HIDE);
         for (std::size_t i = 0; i < kJobControlIds.size(); ++i)
             enabledBeforeJob_[i] = ::IsWindowEnabled(::GetDlgItem(dialog_, kJobControlIds[i])) != FALSE;
+        // The keyboard's focus leaves a control about to be disabled: for an
+        // install it goes to Cancel, which stops it.
+        focusBeforeJob_ = ::GetFocus();
+        HWND cancel = ::GetDlgItem(dialog_, control::kCancel);
+        if (face == JobFace::Installing) ::SendMessageW(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(cancel), TRUE);
         for (int id : kJobControlIds)
             ::EnableWindow(::GetDlgItem(dialog_, id), id == control::kCancel && face == JobFace::Installing);
         // Seen at once, before the job's first step.
@@ -346,6 +351,9 @@ public:
         // As they were: the lists stay disabled while they are still read.
         for (std::size_t i = 0; i < kJobControlIds.size(); ++i)
             ::EnableWindow(::GetDlgItem(dialog_, kJobControlIds[i]), enabledBeforeJob_[i]);
+        if (focusBeforeJob_ && ::IsChild(dialog_, focusBeforeJob_) && ::IsWindowEnabled(focusBeforeJob_))
+            ::SendMessageW(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focusBeforeJob_), TRUE);
+        focusBeforeJob_ = nullptr;
     }
     const WindowFace& face() const { return face_; }
 
@@ -387,6 +395,7 @@ private:
     HWND jobBar_ = nullptr;
     bool callerShown_ = false;
     std::array<bool, kJobControlIds.size()> enabledBeforeJob_{};
+    HWND focusBeforeJob_ = nullptr;
     std::function<ClientView()> clientView_;
     std::array<int, kAllPackKinds.size()> pendingSize_{};  // a size template per row, 0 for none
 };
