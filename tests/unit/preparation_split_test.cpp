@@ -198,13 +198,15 @@ TEST(PreparationSplit, ReadingApartLeavesWhatThePreparationAtOnceLeaves) {
     }
 }
 
+// More icon packs than one slice holds.
+void manyIconPacks(Installation& i) {
+    for (int n = 0; n < 2100; ++n)
+        i.writeFile(L"C:\\Trillian\\stixe\\icons\\Many" + std::to_wstring(n) + L"\\desc.txt",
+                    "Many " + std::to_string(n) + "\n");
+}
+
 TEST(PreparationSplit, ListsPutInSlicesLeaveWhatTheyLeaveAtOnce) {
-    // More icon packs than one slice holds.
-    const auto many = [](Installation& i) {
-        for (int n = 0; n < 2100; ++n)
-            i.writeFile(L"C:\\Trillian\\stixe\\icons\\Many" + std::to_wstring(n) + L"\\desc.txt",
-                        "Many " + std::to_string(n) + "\n");
-    };
+    const auto many = manyIconPacks;
     Installation atOnce(many);
     atOnce.controller->initialise();
 
@@ -231,17 +233,12 @@ TEST(PreparationSplit, ListsPutInSlicesLeaveWhatTheyLeaveAtOnce) {
 }
 
 TEST(PreparationSplit, ASliceEndsOnceItHasTakenItsTime) {
-    const auto many = [](Installation& i) {
-        for (int n = 0; n < 2100; ++n)
-            i.writeFile(L"C:\\Trillian\\stixe\\icons\\Many" + std::to_wstring(n) + L"\\desc.txt",
-                        "Many " + std::to_string(n) + "\n");
-    };
-    Installation atOnce(many);
+    Installation atOnce(manyIconPacks);
     atOnce.controller->initialise();
 
     // Each look at the clock finds 5 ms gone: a slice of 25 ms puts a few
     // hundred entries, far fewer than a slice may hold.
-    Installation timed(many);
+    Installation timed(manyIconPacks);
     timed.view.fillsInSlices = true;
     ASSERT_TRUE(timed.controller->begin());
     const AppState copy = timed.state;
