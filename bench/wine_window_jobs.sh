@@ -15,7 +15,10 @@
 #   as a virus scanner holds a file just written; the switch waits for a
 #   hold of up to two seconds), and OK pressed as the hold begins; timed
 #   from the press until the window is hidden or gone, and the DTD checked
-#   to name the new pack.
+#   to name the new pack;
+# - Cancel: the same archive dropped, and Cancel clicked once the progress
+#   bar has passed a tenth; timed from the click until the window is back
+#   (the bar gone, the lists usable, no temporary folder and no pack).
 #
 # bench_window_jobs.exe (bench/wine/window_jobs.cpp) starts the window,
 # waits until its lists are filled, and from the drop (or the press) sends
@@ -30,9 +33,9 @@
 #   bench/wine_window_jobs.sh [ROUNDS]
 #
 # Prints the medians in ms and the ratio against the goals: the window's
-# install within 1.1 x the command line's, and never more than 100 ms
-# without answering ("longest": the median over the rounds; "worst": the
-# largest).
+# install within 1.1 x the command line's, never more than 100 ms without
+# answering ("longest": the median over the rounds; "worst": the largest),
+# and the window back within 300 ms of Cancel.
 #
 # Environment: BENCH_DISPLAY (an X display to use; default: a private Xvfb),
 # SWAPLIN_BENCH_PREFIX (default build/wineprefix-bench). Needs the windows
@@ -121,6 +124,28 @@ run_window_install() {
     echo "$line" >>"$work/window.times"
 }
 
+run_cancel() {
+    local pid code=0 line try
+    fresh
+    rm -f "$work/ready" "$work/mark"
+    wine "$watcher" cancel "$addon" "$program" "$(winpath "$work/ready")" "$(winpath "$work/mark")" \
+        "$(winpath "$pack")" >"$work/line" 2>>"$work/stderr" &
+    pid=$!
+    wait_for_file "$work/ready" "$pid" || fail "the window did not get ready"
+    read -r -a point <"$work/ready"
+    for try in 1 2 3; do
+        /usr/bin/python3 "$dropper" --mark "$work/mark" "${point[0]}" "${point[1]}" "$archive" && break
+        [ -e "$work/mark" ] && fail "the drop was sent but not finished"
+        ((try < 3)) || fail "the window took no drop at ${point[*]}"
+        sleep 1
+    done
+    wait "$pid" || code=$?
+    line=$(tr -d '\r' <"$work/line")
+    ((code == 0)) || fail "the cancelled install failed (code $code): $line"
+    [ ! -e "$pack" ] || fail "a cancelled install left its pack"
+    echo "$line" >>"$work/cancel.times"
+}
+
 run_command_line_install() {
     local code=0 line
     fresh
@@ -162,11 +187,11 @@ run_ok() {
 column() { awk -v c="$1" '{ print $c }' "$2" | median; }
 largest() { awk -v c="$1" '{ print $c }' "$2" | sort -n | tail -1; }
 
-commands=(run_window_install run_command_line_install run_ok)
+commands=(run_window_install run_command_line_install run_ok run_cancel)
 for run in "${commands[@]}"; do "$run"; done
-: >"$work/window.times"; : >"$work/command.times"; : >"$work/ok.times"
+: >"$work/window.times"; : >"$work/command.times"; : >"$work/ok.times"; : >"$work/cancel.times"
 for ((round = 0; round < rounds; round++)); do
-    for ((k = 0; k < 3; k++)); do "${commands[$(((round + k) % 3))]}"; done
+    for ((k = 0; k < ${#commands[@]}; k++)); do "${commands[$(((round + k) % ${#commands[@]}))]}"; done
 done
 
 printf 'rounds: %s, interleaved, after one warm-up run of each; medians in ms\n' "$rounds"
@@ -178,5 +203,9 @@ awk -v w="$(column 1 "$work/window.times")" -v c="$(column 1 "$work/command.time
 awk -v w="$(column 1 "$work/ok.times")" -v l="$(column 2 "$work/ok.times")" -v x="$(largest 2 "$work/ok.times")" \
     'BEGIN { printf "%-34s %9.1f %9s %9.1f %9.1f %17s\n", "OK, the DTD held 1.5 s", w / 1000, "-", l / 1000, x / 1000,
              "-" }'
-echo "window: from the drop until the pack is in place and the window answers; from OK until the window is hidden"
-echo "goals: window/cmd-line <= 1.1; longest (and worst) <= 100 ms without answering"
+awk -v b="$(column 1 "$work/cancel.times")" -v x="$(largest 1 "$work/cancel.times")" \
+    'BEGIN { printf "%-34s %9.1f %9s %9s %9s %17s   (worst %.1f)\n", "Cancel during the install", b / 1000, "-", "-", "-",
+             "-", x / 1000 }'
+echo "window: from the drop until the pack is in place and the window answers; from OK until the window is hidden;"
+echo "        from Cancel until the window is back with nothing placed"
+echo "goals: window/cmd-line <= 1.1; longest (and worst) <= 100 ms without answering; Cancel <= 300 ms"

@@ -4,6 +4,7 @@
 //
 //   bench_window_jobs install FOLDER COMMAND-LINE READY-FILE MARK-FILE PACK-FOLDER PACK-NAME
 //   bench_window_jobs ok FOLDER COMMAND-LINE READY-FILE MARK-FILE
+//   bench_window_jobs cancel FOLDER COMMAND-LINE READY-FILE MARK-FILE PACK-FOLDER
 //
 // Both start COMMAND-LINE in FOLDER and wait (at most a minute) until its
 // window, "The Swaplin", has its six lists enabled and filled; then write
@@ -21,13 +22,21 @@
 // ok: posts the OK button's click (control 2000, BN_CLICKED) and sends the
 // window WM_NULL every 20 ms until it is hidden or gone.
 //
+// cancel: from the mark on, waits until the install's progress bar (control
+// 2103) has moved past a tenth, posts the Cancel button's click (control
+// 2001), and watches every millisecond until the window is back: the bar
+// hidden, the lists enabled, no temporary folder (".SWi*") beside
+// PACK-FOLDER and PACK-FOLDER not there. It then closes the window.
+//
 // Prints one line, times in microseconds:
 //
 //   install:  INSTALL LONGEST ANSWERED EXIT
 //   ok:       GONE LONGEST ANSWERED EXIT
+//   cancel:   BACK EXIT
 //
 //   INSTALL  from the mark until the end of the install;
 //   GONE     from the press until the window is hidden or gone;
+//   BACK     from the click on Cancel until the window is back;
 //   LONGEST  the longest wait for an answer to a WM_NULL over that time: the
 //            longest the window went without handling its messages;
 //   ANSWERED the WM_NULLs answered over that time;
@@ -39,6 +48,8 @@
 // error box showed (its text goes to standard error), 6 when the installed
 // pack was not listed within a minute. The program is ended in every case.
 #include <windows.h>
+// After <windows.h>: the progress bar's messages.
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
@@ -50,7 +61,9 @@ namespace {
 constexpr wchar_t kTitle[] = L"The Swaplin";
 constexpr wchar_t kErrorTitle[] = L"Swaplin: Error";
 constexpr int kOkButton = 2000;
+constexpr int kCancelButton = 2001;
 constexpr int kIconsList = 2007;
+constexpr int kJobProgress = 2103;
 constexpr long long kProbeMicroseconds = 20000;
 
 LARGE_INTEGER frequency;
@@ -272,14 +285,51 @@ int watchOk(HWND window, const Program& program, const wchar_t* readyFile, const
     return 0;
 }
 
+// Whether a temporary folder of an install lies beside `packFolder`.
+bool installFolderThere(const std::wstring& packFolder) {
+    const std::wstring pattern = packFolder.substr(0, packFolder.rfind(L'\\') + 1) + L".SWi*";
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    ::FindClose(search);
+    return true;
+}
+
+int watchCancel(HWND window, const Program& program, const wchar_t* readyFile, const wchar_t* markFile,
+                const wchar_t* packFolder) {
+    if (!waitForMark(window, readyFile, markFile)) return 4;
+    HWND bar = ::GetDlgItem(window, kJobProgress);
+    const long long dropped = now();
+    // The bar is made with the first job: looked for until it has moved.
+    while (!bar || !::IsWindowVisible(bar) || ::SendMessageW(bar, PBM_GETPOS, 0, 0) < 100) {
+        if (now() - dropped > 60000000 || errorBoxShown()) return 5;
+        ::Sleep(1);
+        if (!bar) bar = ::GetDlgItem(window, kJobProgress);
+    }
+    const long long clicked = now();
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(kCancelButton, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(window, kCancelButton)));
+    HWND list = ::GetDlgItem(window, kIconsList);
+    while (::IsWindowVisible(bar) || !::IsWindowEnabled(list) || installFolderThere(packFolder) ||
+           exists(packFolder, true)) {
+        if (now() - clicked > 60000000 || errorBoxShown()) return 5;
+        ::Sleep(1);
+    }
+    const long long back = now() - clicked;
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    std::printf("%lld %lu\n", back, program.exitCode());
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring job = argc > 1 ? argv[1] : L"";
-    if (!((job == L"install" && argc == 8) || (job == L"ok" && argc == 6))) {
+    if (!((job == L"install" && argc == 8) || (job == L"ok" && argc == 6) || (job == L"cancel" && argc == 7))) {
         std::fprintf(stderr,
                      "usage: bench_window_jobs install FOLDER COMMAND-LINE READY-FILE MARK-FILE PACK-FOLDER "
-                     "PACK-NAME\n       bench_window_jobs ok FOLDER COMMAND-LINE READY-FILE MARK-FILE\n");
+                     "PACK-NAME\n       bench_window_jobs ok FOLDER COMMAND-LINE READY-FILE MARK-FILE\n"
+                     "       bench_window_jobs cancel FOLDER COMMAND-LINE READY-FILE MARK-FILE PACK-FOLDER\n");
         return 1;
     }
     ::QueryPerformanceFrequency(&frequency);
@@ -288,5 +338,6 @@ int wmain(int argc, wchar_t** argv) {
     HWND window = program.readyWindow();
     if (!window) return 3;
     if (job == L"install") return watchInstall(window, program, argv[4], argv[5], argv[6], argv[7]);
+    if (job == L"cancel") return watchCancel(window, program, argv[4], argv[5], argv[6]);
     return watchOk(window, program, argv[4], argv[5]);
 }
