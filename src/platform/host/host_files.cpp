@@ -597,6 +597,57 @@ bool HostFileSystem::createNewFile(const std::wstring& path, const std::string& 
     });
 }
 
+// A new real file written a chunk at a time; its failures go to the file
+// system's last error.
+class HostFileSystem::HostNewFile final : public NewFile {
+public:
+    HostNewFile(HostFileSystem& files, int fd, std::wstring path, std::string real)
+        : files_(files), fd_(fd), path_(std::move(path)), real_(std::move(real)) {}
+    ~HostNewFile() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    bool write(const char* bytes, std::size_t size) override {
+        if (files_.injected(FileOperation::WriteChunk, path_)) return false;
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t n = ::write(fd_, bytes + done, size - done);
+            if (n <= 0) return files_.failFromErrno(n < 0 ? errno : ENOSPC, real_);
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    bool close() override {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0 || files_.failFromErrno(errno, real_);
+    }
+
+private:
+    HostFileSystem& files_;
+    int fd_;
+    const std::wstring path_;
+    const std::string real_;
+};
+
+std::unique_ptr<NewFile> HostFileSystem::createNewFileForWriting(const std::wstring& path) {
+    // resolve() finds a name there in another case, which the system takes
+    // for the same one.
+    const std::string real = resolve(path);
+    int fd = -1;
+    retried(HoldTarget::New, &real, [&] {
+        if (real.empty()) return fail(kErrorPathNotFound);
+        if (injected(FileOperation::WriteFile, path) || fails("write", path)) return false;
+        struct stat st {};
+        if (::lstat(real.c_str(), &st) == 0) return fail(kErrorFileExists);
+        fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0 && errno == EEXIST) return fail(kErrorFileExists);
+        return fd >= 0 || failFromErrno(errno, real);
+    });
+    if (fd < 0) return nullptr;
+    return std::make_unique<HostNewFile>(*this, fd, path, real);
+}
+
 std::optional<std::uint64_t> HostFileSystem::fileSize(const std::wstring& path) {
     // A question, not an operation: a refusal leaves the last error.
     const std::string real = resolve(path);

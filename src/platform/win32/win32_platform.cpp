@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "platform/win32/windows_api.h"
@@ -154,6 +155,59 @@ bool Win32FileSystem::writeFile(const std::wstring& path, const std::string& byt
 
 bool Win32FileSystem::createNewFile(const std::wstring& path, const std::string& bytes) {
     return retried(HoldTarget::New, &path, [&] { return writeWith(path, bytes, CREATE_NEW); });
+}
+
+namespace {
+
+// A new file's handle, written a chunk at a time; its failures go to the
+// file system's last error.
+class Win32NewFile final : public NewFile {
+public:
+    Win32NewFile(HANDLE handle, std::uint32_t& lastError) : handle_(handle), lastError_(lastError) {}
+    ~Win32NewFile() override {
+        if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+    }
+
+    bool write(const char* bytes, std::size_t size) override {
+        for (std::size_t done = 0; done < size;) {
+            DWORD written = 0;
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+            if (!::WriteFile(handle_, bytes + done, chunk, &written, nullptr)) return failed();
+            if (written == 0) {
+                ::SetLastError(ERROR_WRITE_FAULT);
+                return failed();
+            }
+            done += written;
+        }
+        return true;
+    }
+
+    bool close() override {
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return ::CloseHandle(handle) != 0 || failed();
+    }
+
+private:
+    bool failed() {
+        lastError_ = ::GetLastError();
+        return false;
+    }
+
+    HANDLE handle_;
+    std::uint32_t& lastError_;
+};
+
+}  // namespace
+
+std::unique_ptr<NewFile> Win32FileSystem::createNewFileForWriting(const std::wstring& path) {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    retried(HoldTarget::New, &path, [&] {
+        handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return handle != INVALID_HANDLE_VALUE || failed();
+    });
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<Win32NewFile>(handle, lastError_);
 }
 
 std::optional<std::uint64_t> Win32FileSystem::fileSize(const std::wstring& path) {
