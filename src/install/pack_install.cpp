@@ -273,12 +273,33 @@ Status unpackFile(FileSystem& files, const std::string& archive, const ArchiveEn
     if (writeFailure) return notWritten(destination, *writeFailure);
     if (streamed.fault == ArchiveFault::Stopped) return {};
     if (streamed.fault != ArchiveFault::None) return notUnpacked(streamed.detail);
-    if (!file->close() || !files.flushFile(path)) return notWritten(destination, files.lastError());
+    if (!file->close()) return notWritten(destination, files.lastError());
     return {};
 }
 
-// Unpacks the pack's entries into the folder and reads every file back;
-// fails as not written into `destination` where a file did not land. Every
+// Puts every file of the pack on disk (FlushFileBuffers) before its folder
+// takes the pack's name: once all are written, so that the system writes
+// them out together rather than one by one as they came. Each file is then
+// looked at where it landed. Its bytes were checked against the archive's
+// CRC-32 on their way into it and the system took every chunk whole, so
+// what is left to know is that it stands under its name at its full size.
+// Reading each one back whole told nothing more (the system answers from
+// what it just took) and read the whole pack a second time.
+Status flushAndCheck(FileSystem& files, const PackInArchive& pack, const std::wstring& folder,
+                     const std::wstring& destination, UnpackCount& count) {
+    for (std::size_t i = 0; i < pack.entries.size(); ++i) {
+        const ArchiveEntry& entry = *pack.entries[i];
+        if (entry.isFolder) continue;
+        const std::wstring path = folder + L"\\" + pack.names[i];
+        if (!files.flushFile(path)) return notWritten(destination, files.lastError());
+        if (files.fileSize(path) != std::optional<std::uint64_t>(entry.size)) return notWritten(destination, 0);
+        if (!count.entryAt(0)) return {};
+    }
+    return {};
+}
+
+// Unpacks the pack's entries into the folder, then flushes and checks
+// them; fails as not written into `destination` where a file did not land. Every
 // unpacked file and folder is new in the folder: a name the system takes for
 // one already there refuses the archive at once. Stops, successfully, where
 // `count` says so: the caller then removes the folder.
@@ -305,15 +326,7 @@ Status unpackInto(FileSystem& files, const std::string& archive, const PackInArc
             return written;
         if (!count.entryDone(entry.size)) return {};
     }
-    for (std::size_t i = 0; i < pack.entries.size(); ++i) {
-        const ArchiveEntry& entry = *pack.entries[i];
-        if (entry.isFolder) continue;
-        auto written = files.readFile(folder + L"\\" + pack.names[i]);
-        if (!written) return notWritten(destination, files.lastError());
-        if (written->size() != entry.size || crc32Of(*written) != entry.crc) return notWritten(destination, 0);
-        if (!count.entryAt(0)) return {};
-    }
-    return {};
+    return flushAndCheck(files, pack, folder, destination, count);
 }
 
 // ---- both forms ----
