@@ -116,15 +116,22 @@ std::optional<std::string> Win32FileSystem::readFile(const std::wstring& path) {
         FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid()) return failed();
-        std::string bytes;
-        char buffer[65536];
+        // Read straight into a buffer of the file's size and a byte, the
+        // room to meet its end: a large file is not grown and copied a
+        // piece at a time. A file that grows meanwhile is read to its end.
+        LARGE_INTEGER size{};
+        std::string bytes(::GetFileSizeEx(file.get(), &size) ? static_cast<std::size_t>(size.QuadPart) + 1 : 65536, '\0');
+        std::size_t done = 0;
         for (;;) {
+            if (done == bytes.size()) bytes.resize(done + std::max<std::size_t>(done / 2, 65536));
             DWORD read = 0;
+            const auto room = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
             // A part locked by another program fails the read (a lock violation).
-            if (!::ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) return failed();
+            if (!::ReadFile(file.get(), bytes.data() + done, room, &read, nullptr)) return failed();
             if (read == 0) break;
-            bytes.append(buffer, read);
+            done += read;
         }
+        bytes.resize(done);
         content = std::move(bytes);
         return true;
     });
