@@ -147,9 +147,34 @@ std::string literalOfFull(const std::string& driveFolder, const std::wstring& fu
     return real;
 }
 
+// Whether a real name, as the folder gives it, answers to `name` without
+// case: sameNoCase of its decoding, which a name of ASCII alone (nearly
+// every one) needs no decoding for.
+bool answersTo(const char* realName, const std::wstring& name) {
+    std::size_t i = 0;
+    for (; realName[i] != 0; ++i) {
+        const auto byte = static_cast<unsigned char>(realName[i]);
+        if (byte >= 0x80) return sameNoCase(fromUtf8(realName), name);
+        if (i >= name.size() || foldAscii(static_cast<wchar_t>(byte)) != foldAscii(name[i])) return false;
+    }
+    return i == name.size();
+}
+
 // The real name of an entry of a real folder that matches `name` without
 // case (the first in the folder's order); the name as written when none does.
 std::string nameWithoutCase(const std::string& folder, const std::wstring& name) {
+    // One pass over the folder, nothing decoded or sorted: a new name is
+    // looked up for each file an install makes, and mostly no entry or
+    // one answers; only several need the folder's order to choose.
+    std::vector<std::string> answering;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view real = entry->d_name;
+            if (real != "." && real != ".." && answersTo(entry->d_name, name)) answering.emplace_back(real);
+        }
+        ::closedir(dir);
+    }
+    if (answering.size() <= 1) return answering.empty() ? toUtf8(name) : answering.front();
     for (const auto& entry : entriesIn(folder))
         if (sameNoCase(entry.name, name)) return entry.realName;
     return toUtf8(name);
