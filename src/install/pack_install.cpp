@@ -495,8 +495,8 @@ Failure installRefused(const std::wstring& archive, const std::wstring& why, std
 Expected<std::optional<InstalledPack>> installPack(Platform& platform, const std::wstring& trillianDir,
                                                    const InstallRequest& request, const ClientView& view,
                                                    WorkProgress* progress) {
-    // The archive's bytes and an entry's are held whole: the memory for them
-    // may be refused.
+    // The archive's bytes are held whole, and a chunk of an entry's: the
+    // memory for them may be refused.
     InstallResult result = Failure{};
     try {
         result = readAndInstall(platform, trillianDir, request, view, progress);

@@ -69,8 +69,8 @@ struct UnpackedEntry {
     std::string bytes;
 };
 
-// Told how many of an entry's bytes are unpacked so far, a few times per
-// mebibyte; false stops the unpacking.
+// Told how many of an entry's bytes are unpacked so far, after each chunk
+// of it but the last (a mebibyte at most); false stops the unpacking.
 using UnpackProgress = std::function<bool(std::uint64_t unpacked)>;
 
 // Takes the next chunk of an entry's bytes; false stops the unpacking.
