@@ -45,6 +45,7 @@ struct DecidedFiles final : FileSystem {
     std::optional<std::string> readFile(const std::wstring&) override { return {}; }
     bool writeFile(const std::wstring&, const std::string&) override { return false; }
     bool createNewFile(const std::wstring&, const std::string&) override { return false; }
+    std::unique_ptr<NewFile> createNewFileForWriting(const std::wstring&) override { return nullptr; }
     std::optional<std::uint64_t> fileSize(const std::wstring&) override { return {}; }
     bool copyFile(const std::wstring&, const std::wstring&, bool) override { return false; }
     bool replaceFile(const std::wstring&, const std::wstring&) override { return false; }

@@ -32,6 +32,9 @@ public:
     bool createNewFile(const std::wstring& path, const std::string& bytes) override {
         return real_.createNewFile(path, bytes);
     }
+    std::unique_ptr<NewFile> createNewFileForWriting(const std::wstring& path) override {
+        return real_.createNewFileForWriting(path);
+    }
     std::optional<std::uint64_t> fileSize(const std::wstring& path) override { return real_.fileSize(readPath(path)); }
     bool copyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) override {
         return real_.copyFile(readPath(from), to, failIfExists);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <memory>
 #include <new>
 #include <set>
 #include <vector>
@@ -62,10 +63,11 @@ std::wstring archiveRefusal(const ArchiveDirectory& directory) {
 
 Failure notEnoughMemory() { return refused(L"There is not enough memory to install it."); }
 
-// An entry that did not unpack to what the archive declares.
-Failure notUnpacked(const UnpackedEntry& unpacked) {
+// An entry that did not unpack to what the archive declares, named as its
+// unpacking names it.
+Failure notUnpacked(const std::wstring& entryName) {
     return refused(fillFormat(L"It is damaged: the bytes of \"%s\" are not the ones its archive declares.",
-                              {unpacked.detail}));
+                              {entryName}));
 }
 
 // ---- folders the program made ----
@@ -252,15 +254,58 @@ std::uint64_t unpackedSize(const PackInArchive& pack) {
     return total;
 }
 
-// Unpacks the pack's entries into the folder and reads every file back;
-// fails as not written into `destination` where a file did not land. Every
+// Unpacks one entry into a new file, written a chunk at a time as it is
+// inflated, so that no entry is ever held whole. Fails as not written into
+// `destination` where a chunk did not land; stops, successfully, where
+// `count` says so.
+Status unpackFile(FileSystem& files, const std::string& archive, const ArchiveEntry& entry, const std::wstring& path,
+                  const std::wstring& destination, UnpackCount& count) {
+    const std::unique_ptr<NewFile> file = files.createNewFileForWriting(path);
+    if (!file) return nameTaken(files.lastError()) ? takenName(entry) : notWritten(destination, files.lastError());
+    std::optional<std::uint32_t> writeFailure;
+    const UnpackSink write = [&](const char* bytes, std::size_t size) {
+        if (file->write(bytes, size)) return true;
+        writeFailure = files.lastError();
+        return false;
+    };
+    const UnpackProgress progress = [&count](std::uint64_t bytes) { return count.entryAt(bytes); };
+    const StreamedEntry streamed = streamEntry(archive, entry, write, progress);
+    if (writeFailure) return notWritten(destination, *writeFailure);
+    if (streamed.fault == ArchiveFault::Stopped) return {};
+    if (streamed.fault != ArchiveFault::None) return notUnpacked(streamed.detail);
+    if (!file->close()) return notWritten(destination, files.lastError());
+    return {};
+}
+
+// Puts every file of the pack on disk (FlushFileBuffers) before its folder
+// takes the pack's name: once all are written, so that the system writes
+// them out together rather than one by one as they came. Each file is then
+// looked at where it landed. Its bytes were checked against the archive's
+// CRC-32 on their way into it and the system took every chunk whole, so
+// what is left to know is that it stands under its name at its full size.
+// Reading each one back whole told nothing more (the system answers from
+// what it just took) and read the whole pack a second time.
+Status flushAndCheck(FileSystem& files, const PackInArchive& pack, const std::wstring& folder,
+                     const std::wstring& destination, UnpackCount& count) {
+    for (std::size_t i = 0; i < pack.entries.size(); ++i) {
+        const ArchiveEntry& entry = *pack.entries[i];
+        if (entry.isFolder) continue;
+        const std::wstring path = folder + L"\\" + pack.names[i];
+        if (!files.flushFile(path)) return notWritten(destination, files.lastError());
+        if (files.fileSize(path) != std::optional<std::uint64_t>(entry.size)) return notWritten(destination, 0);
+        if (!count.entryAt(0)) return {};
+    }
+    return {};
+}
+
+// Unpacks the pack's entries into the folder, then flushes and checks
+// them; fails as not written into `destination` where a file did not land. Every
 // unpacked file and folder is new in the folder: a name the system takes for
 // one already there refuses the archive at once. Stops, successfully, where
 // `count` says so: the caller then removes the folder.
 Status unpackInto(FileSystem& files, const std::string& archive, const PackInArchive& pack, const std::wstring& folder,
                   const std::wstring& destination, UnpackCount& count) {
     std::set<std::wstring> made;  // the folders made so far, folded, inside `folder`
-    const UnpackProgress entryProgress = [&count](std::uint64_t bytes) { return count.entryAt(bytes); };
     for (std::size_t i = 0; i < pack.entries.size(); ++i) {
         const ArchiveEntry& entry = *pack.entries[i];
         const std::wstring& name = pack.names[i];
@@ -276,22 +321,12 @@ Status unpackInto(FileSystem& files, const std::string& archive, const PackInArc
             if (cut == std::wstring::npos || cut >= folderEnd) break;
         }
         if (entry.isFolder) continue;
-        const UnpackedEntry unpacked = unpackEntry(archive, entry, entryProgress);
-        if (unpacked.fault == ArchiveFault::Stopped) return {};
-        if (unpacked.fault != ArchiveFault::None) return notUnpacked(unpacked);
-        if (!files.createNewFile(folder + L"\\" + name, unpacked.bytes))
-            return nameTaken(files.lastError()) ? takenName(entry) : notWritten(destination, files.lastError());
+        if (Status written = unpackFile(files, archive, entry, folder + L"\\" + name, destination, count);
+            !written || count.stopped())
+            return written;
         if (!count.entryDone(entry.size)) return {};
     }
-    for (std::size_t i = 0; i < pack.entries.size(); ++i) {
-        const ArchiveEntry& entry = *pack.entries[i];
-        if (entry.isFolder) continue;
-        auto written = files.readFile(folder + L"\\" + pack.names[i]);
-        if (!written) return notWritten(destination, files.lastError());
-        if (written->size() != entry.size || crc32Of(*written) != entry.crc) return notWritten(destination, 0);
-        if (!count.entryAt(0)) return {};
-    }
-    return {};
+    return flushAndCheck(files, pack, folder, destination, count);
 }
 
 // ---- both forms ----
@@ -374,7 +409,7 @@ InstallResult installZippedPack(Platform& platform, const std::wstring& trillian
     auto pack = findPack(directory, fileNameOf(request.archive));
     if (!pack) return pack.failure();
     const UnpackedEntry description = unpackEntry(bytes, *pack->description);
-    if (description.fault != ArchiveFault::None) return notUnpacked(description);
+    if (description.fault != ArchiveFault::None) return notUnpacked(description.detail);
     const DescLines lines = readDescLines(description.bytes);
     const Expected<PackKind> kind = decideKind(lines.line2, request.row);
     if (!kind) return kind.failure();
@@ -460,8 +495,8 @@ Failure installRefused(const std::wstring& archive, const std::wstring& why, std
 Expected<std::optional<InstalledPack>> installPack(Platform& platform, const std::wstring& trillianDir,
                                                    const InstallRequest& request, const ClientView& view,
                                                    WorkProgress* progress) {
-    // The archive's bytes and an entry's are held whole: the memory for them
-    // may be refused.
+    // The archive's bytes are held whole, and a chunk of an entry's: the
+    // memory for them may be refused.
     InstallResult result = Failure{};
     try {
         result = readAndInstall(platform, trillianDir, request, view, progress);

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -462,50 +463,92 @@ private:
 
 // ---- unpacking ----
 
-// How much is unpacked between two words to the caller's progress.
-constexpr std::size_t kUnpackStepBytes = 1u << 20;
+enum class Streamed { Exactly, Failed, Stopped };
 
-enum class Inflated { Exactly, Failed, Stopped };
-
-// Inflates the entry's packed bytes to exactly its declared size, a step at
-// a time so that the caller hears how far it got.
-Inflated inflateExactly(const std::string& archive, const ArchiveEntry& entry, std::string& bytes,
-                        const UnpackProgress& progress) {
-    // One byte more than declared: room to notice a stream that goes on.
-    bytes.resize(static_cast<std::size_t>(entry.size) + 1);
-    z_stream stream{};
-    if (::inflateInit2(&stream, -MAX_WBITS) != Z_OK) return Inflated::Failed;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(archive.data() + entry.dataOffset));
-    stream.avail_in = static_cast<uInt>(entry.packedSize);
-    stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
-    int result = Z_OK;
-    while (result == Z_OK) {
-        const std::size_t room = bytes.size() - stream.total_out;
-        stream.avail_out = static_cast<uInt>(std::min(room, kUnpackStepBytes));
-        const bool last = room <= kUnpackStepBytes;
-        result = ::inflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-        if (result == Z_OK && last) result = Z_BUF_ERROR;  // the stream goes on past its size
-        if (result == Z_OK && progress && !progress(stream.total_out)) {
-            ::inflateEnd(&stream);
-            return Inflated::Stopped;
-        }
+// Where the bytes of an entry go as they come: the sink, and the CRC-32
+// kept as they pass.
+class ChunkOutlet {
+public:
+    explicit ChunkOutlet(const UnpackSink& sink) : sink_(sink), crc_(::crc32(0L, Z_NULL, 0)) {}
+    // False when the sink stops the unpacking.
+    bool pass(const char* bytes, std::size_t size) {
+        if (size == 0) return true;
+        crc_ = ::crc32(crc_, reinterpret_cast<const Bytef*>(bytes), static_cast<uInt>(size));
+        return sink_(bytes, size);
     }
-    const uLong produced = stream.total_out;
-    ::inflateEnd(&stream);
-    if (result != Z_STREAM_END || produced != entry.size) return Inflated::Failed;
-    bytes.resize(static_cast<std::size_t>(entry.size));
-    return Inflated::Exactly;
+    std::uint32_t crc() const { return static_cast<std::uint32_t>(crc_); }
+
+private:
+    const UnpackSink& sink_;
+    uLong crc_;
+};
+
+// A stored entry's bytes, straight from the archive, a chunk at a time;
+// the caller hears how far it got after each chunk but the last.
+Streamed copyStored(const std::string& archive, const ArchiveEntry& entry, ChunkOutlet& outlet,
+                    const UnpackProgress& progress) {
+    const char* bytes = archive.data() + entry.dataOffset;
+    const auto size = static_cast<std::size_t>(entry.size);
+    for (std::size_t done = 0; done < size;) {
+        const std::size_t chunk = std::min(size - done, kUnpackChunkBytes);
+        if (!outlet.pass(bytes + done, chunk)) return Streamed::Stopped;
+        done += chunk;
+        if (done < size && progress && !progress(done)) return Streamed::Stopped;
+    }
+    return Streamed::Exactly;
 }
 
-UnpackedEntry notUnpacked(ArchiveFault why, const ArchiveEntry& entry) {
-    UnpackedEntry unpacked;
-    unpacked.fault = why;
-    unpacked.detail = entry.shownName;
-    if (unpacked.detail.empty()) {
-        unpacked.detail = entry.name;
-        std::replace(unpacked.detail.begin(), unpacked.detail.end(), L'\\', L'/');
+// Inflates the entry's packed bytes to exactly its declared size, a chunk
+// at a time into one buffer, so that the caller hears how far it got and
+// no entry is ever held whole.
+Streamed inflateExactly(const std::string& archive, const ArchiveEntry& entry, ChunkOutlet& outlet,
+                        const UnpackProgress& progress) {
+    // Never filled beforehand: zlib writes each byte before it is read.
+    const auto bufferSize = static_cast<std::size_t>(std::min<std::uint64_t>(entry.size + 1, kUnpackChunkBytes));
+    const std::unique_ptr<char[]> buffer(new char[bufferSize]);
+    z_stream stream{};
+    if (::inflateInit2(&stream, -MAX_WBITS) != Z_OK) return Streamed::Failed;
+    // Ended however the inflating ends: a sink may throw (memory refused).
+    const struct Ender {
+        z_stream& stream;
+        ~Ender() { ::inflateEnd(&stream); }
+    } ender{stream};
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(archive.data() + entry.dataOffset));
+    stream.avail_in = static_cast<uInt>(entry.packedSize);
+    // One byte more than declared: room to notice a stream that goes on.
+    const std::uint64_t room = entry.size + 1;
+    Streamed outcome = Streamed::Failed;
+    for (int result = Z_OK; result == Z_OK;) {
+        const std::uint64_t left = room - stream.total_out;
+        const bool last = left <= bufferSize;
+        stream.next_out = reinterpret_cast<Bytef*>(buffer.get());
+        stream.avail_out = static_cast<uInt>(std::min<std::uint64_t>(left, bufferSize));
+        const uInt given = stream.avail_out;
+        result = ::inflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+        if (stream.total_out > entry.size) break;  // the stream goes on past its size
+        if (!outlet.pass(buffer.get(), given - stream.avail_out)) {
+            outcome = Streamed::Stopped;
+            break;
+        }
+        if (result == Z_STREAM_END && stream.total_out == entry.size) outcome = Streamed::Exactly;
+        if (result == Z_OK && last) break;  // the stream goes on past its size
+        if (result == Z_OK && progress && !progress(stream.total_out)) {
+            outcome = Streamed::Stopped;
+            break;
+        }
     }
-    return unpacked;
+    return outcome;
+}
+
+StreamedEntry notStreamed(ArchiveFault why, const ArchiveEntry& entry) {
+    StreamedEntry streamed;
+    streamed.fault = why;
+    streamed.detail = entry.shownName;
+    if (streamed.detail.empty()) {
+        streamed.detail = entry.name;
+        std::replace(streamed.detail.begin(), streamed.detail.end(), L'\\', L'/');
+    }
+    return streamed;
 }
 
 }  // namespace
@@ -561,27 +604,42 @@ ArchiveDirectory readArchiveDirectory(const std::string& archive) {
     return directory;
 }
 
-UnpackedEntry unpackEntry(const std::string& archive, const ArchiveEntry& entry, const UnpackProgress& progress) {
+StreamedEntry streamEntry(const std::string& archive, const ArchiveEntry& entry, const UnpackSink& sink,
+                          const UnpackProgress& progress) {
     // An entry from anywhere: its bytes inside the archive, its size within the limit.
     if (entry.dataOffset > archive.size() || entry.packedSize > archive.size() - entry.dataOffset ||
         entry.packedSize > 0xFFFFFFFFu || entry.size > kMostUnpackedBytes)
-        return notUnpacked(ArchiveFault::Damaged, entry);
-    UnpackedEntry unpacked;
+        return notStreamed(ArchiveFault::Damaged, entry);
+    ChunkOutlet outlet(sink);
+    Streamed streamed = Streamed::Failed;
     if (entry.method == kMethodStored) {
-        if (entry.packedSize != entry.size) return notUnpacked(ArchiveFault::Damaged, entry);
-        unpacked.bytes = archive.substr(static_cast<std::size_t>(entry.dataOffset), static_cast<std::size_t>(entry.size));
+        if (entry.packedSize != entry.size) return notStreamed(ArchiveFault::Damaged, entry);
+        streamed = copyStored(archive, entry, outlet, progress);
     } else if (entry.method == kMethodDeflate) {
         // A stream that fails, or zlib without the memory to start one.
-        switch (inflateExactly(archive, entry, unpacked.bytes, progress)) {
-            case Inflated::Exactly: break;
-            case Inflated::Failed: return notUnpacked(ArchiveFault::Damaged, entry);
-            case Inflated::Stopped: return notUnpacked(ArchiveFault::Stopped, entry);
-        }
+        streamed = inflateExactly(archive, entry, outlet, progress);
     } else {
-        return notUnpacked(ArchiveFault::Unsupported, entry);
+        return notStreamed(ArchiveFault::Unsupported, entry);
     }
-    if (crc32Of(unpacked.bytes) != entry.crc) return notUnpacked(ArchiveFault::Damaged, entry);
-    return unpacked;
+    if (streamed == Streamed::Stopped) return notStreamed(ArchiveFault::Stopped, entry);
+    if (streamed == Streamed::Failed || outlet.crc() != entry.crc) return notStreamed(ArchiveFault::Damaged, entry);
+    return {};
+}
+
+UnpackedEntry unpackEntry(const std::string& archive, const ArchiveEntry& entry, const UnpackProgress& progress) {
+    UnpackedEntry unpacked;
+    // The first chunk comes once the entry's size is known to be within the limit.
+    const UnpackSink keep = [&unpacked, &entry](const char* bytes, std::size_t size) {
+        if (unpacked.bytes.empty()) unpacked.bytes.reserve(static_cast<std::size_t>(entry.size));
+        unpacked.bytes.append(bytes, size);
+        return true;
+    };
+    StreamedEntry streamed = streamEntry(archive, entry, keep, progress);
+    if (streamed.fault == ArchiveFault::None) return unpacked;
+    UnpackedEntry failed;
+    failed.fault = streamed.fault;
+    failed.detail = std::move(streamed.detail);
+    return failed;
 }
 
 }  // namespace swaplin

@@ -69,15 +69,33 @@ struct UnpackedEntry {
     std::string bytes;
 };
 
-// Told how many of an entry's bytes are unpacked so far, a few times per
-// mebibyte; false stops the unpacking.
+// Told how many of an entry's bytes are unpacked so far, after each chunk
+// of it but the last (a mebibyte at most); false stops the unpacking.
 using UnpackProgress = std::function<bool(std::uint64_t unpacked)>;
 
-// The entry's bytes: stored, or inflated with a hard stop at its declared
-// size. A fault, and no bytes, unless the size and the CRC-32 are what the
-// archive declares. Safe with any entry: one whose bytes lie outside the
-// archive or whose size is over the limit is Damaged. Stopped, and no
-// bytes, when `progress` said so.
+// Takes the next chunk of an entry's bytes; false stops the unpacking.
+using UnpackSink = std::function<bool(const char* bytes, std::size_t size)>;
+
+// The most bytes of one chunk handed to an UnpackSink.
+constexpr std::size_t kUnpackChunkBytes = 1u << 20;
+
+struct StreamedEntry {
+    ArchiveFault fault = ArchiveFault::None;
+    std::wstring detail;  // the entry's shownName (its name with "/" when it has none)
+};
+
+// The entry's bytes handed to `sink` in order, a chunk at a time: stored,
+// or inflated with a hard stop at its declared size. The size and the
+// CRC-32 are known to be what the archive declares only at the end: on a
+// fault, what the sink took is no entry's bytes and is to be thrown away.
+// Safe with any entry: one whose bytes lie outside the archive or whose
+// size is over the limit is Damaged before the sink hears of it. Stopped
+// when `progress` or `sink` said so.
+StreamedEntry streamEntry(const std::string& archive, const ArchiveEntry& entry, const UnpackSink& sink,
+                          const UnpackProgress& progress = {});
+
+// The entry's bytes whole, as streamEntry hands them on. A fault, and no
+// bytes, unless the size and the CRC-32 are what the archive declares.
 UnpackedEntry unpackEntry(const std::string& archive, const ArchiveEntry& entry,
                           const UnpackProgress& progress = {});
 

@@ -8,7 +8,9 @@
 // Linux for tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +59,23 @@ struct DirectoryEntry {
     // it (RemoveDirectoryW for a folder link, DeleteFileW for a file link)
     // removes the link, never what it points at; listing it lists the target.
     bool isReparsePoint = false;
+};
+
+// A new file open for writing, its bytes handed over a chunk at a time: see
+// FileSystem::createNewFileForWriting. Its failures are told by the
+// FileSystem's lastError.
+class NewFile {
+public:
+    // Closes the file (CloseHandle) where close was not called.
+    virtual ~NewFile() = default;
+
+    // WriteFile of all the bytes, after those written before. False on any
+    // failure (a full disk, say); the file then holds what got through.
+    virtual bool write(const char* bytes, std::size_t size) = 0;
+
+    // CloseHandle: the file holds what was written, not flushed to disk
+    // (FlushFileBuffers is flushFile's). False when the system refused.
+    virtual bool close() = 0;
 };
 
 // Every operation below that reads, writes, replaces, moves, links, creates
@@ -109,6 +128,13 @@ public:
     // (without case, short 8.3 names too). Fails with ERROR_FILE_EXISTS
     // when a file or folder answers to the name.
     virtual bool createNewFile(const std::wstring& path, const std::string& bytes) = 0;
+
+    // CreateFileW with GENERIC_WRITE, no sharing and CREATE_NEW, as
+    // createNewFile, but the file stays open to be written a chunk at a
+    // time and is not flushed: a file too large to hold whole. None on
+    // failure, with the same errors as createNewFile (ERROR_FILE_EXISTS when
+    // a file or folder answers to the name, without case).
+    virtual std::unique_ptr<NewFile> createNewFileForWriting(const std::wstring& path) = 0;
 
     // GetFileAttributesExW: a file's size in bytes; none when it cannot be
     // looked at. A question: it leaves the last error.

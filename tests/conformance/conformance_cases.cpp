@@ -340,6 +340,41 @@ TEST_F(Conformance, CreateNewWritesOnlyUnderANameNothingHasYet) {
     EXPECT_EQ(files().lastError(), kErrorPathNotFound);
 }
 
+TEST_F(Conformance, ANewFileWrittenInChunksTakesAFreeNameAndKeepsTheirOrder) {
+    auto file = files().createNewFileForWriting(at(L"chunks.bin"));
+    ASSERT_TRUE(file);
+    // Chunks of every kind of size, an empty one too, one after the other.
+    std::string expected;
+    char fill = 'a';
+    for (std::size_t size : {1u, 0u, 4096u, 70001u, 3u}) {
+        const std::string chunk(size, fill++);
+        ASSERT_TRUE(file->write(chunk.data(), chunk.size())) << size;
+        expected += chunk;
+    }
+    // Open, it is already there for another creation.
+    EXPECT_FALSE(files().createNewFileForWriting(at(L"CHUNKS.BIN")));
+    EXPECT_EQ(files().lastError(), kErrorFileExists);
+    ASSERT_TRUE(file->close());
+    EXPECT_EQ(bytesOf(L"chunks.bin"), expected);
+
+    // Another case of the name, or a folder of it: taken, and the file stays.
+    ASSERT_EQ(files().createDirectory(at(L"folder")), kErrorSuccess);
+    EXPECT_FALSE(files().createNewFileForWriting(at(L"Chunks.Bin")));
+    EXPECT_EQ(files().lastError(), kErrorFileExists);
+    EXPECT_FALSE(files().createNewFileForWriting(at(L"FOLDER")));
+    EXPECT_EQ(bytesOf(L"chunks.bin"), expected);
+    EXPECT_FALSE(files().createNewFileForWriting(at(L"missing\\x.bin")));
+    EXPECT_EQ(files().lastError(), kErrorPathNotFound);
+
+    // Let go without close, it is closed, holding what was written.
+    {
+        auto dropped = files().createNewFileForWriting(at(L"dropped.bin"));
+        ASSERT_TRUE(dropped);
+        ASSERT_TRUE(dropped->write("abc", 3));
+    }
+    EXPECT_EQ(bytesOf(L"dropped.bin"), "abc");
+}
+
 TEST_F(Conformance, FileSizeIsAQuestionAboutFilesOnly) {
     put(L"five.bin", "12345");
     put(L"empty.bin", "");

@@ -372,6 +372,63 @@ TEST_F(PackInstall, AFailedWriteLeavesNoTemporaryFolder) {
     EXPECT_EQ(snapshot(), before);
 }
 
+// An install's progress, stopping it at word `stopAt` (counted from 0).
+class StopAt final : public WorkProgress {
+public:
+    explicit StopAt(std::size_t stopAt) : stopAt_(stopAt) {}
+    bool advanced(std::uint64_t done, std::uint64_t) override {
+        said.push_back(done);
+        return said.size() - 1 != stopAt_;
+    }
+    std::vector<std::uint64_t> said;
+
+private:
+    std::size_t stopAt_;
+};
+
+TEST_F(PackInstall, AnEntryOfManyChunksCutShortOrStoppedHalfwayLeavesNothing) {
+    std::string big;
+    for (std::uint32_t i = 0; big.size() < 4 * kUnpackChunkBytes; i = i * 1103515245u + 12345u) big += std::to_string(i);
+    const std::string desc = "Pack\nEmoticons\n";
+    const std::wstring path =
+        archive(L"big.zip", makeZip({zipFile("Pack/desc.txt", desc), zipFile("Pack/big.txt", big, true),
+                                     zipFile("Pack/after.txt", "after")}));
+    const auto before = snapshot();
+
+    // The disk is full when the big file's first chunk comes, desc.txt
+    // written before it: refused with the system's reason, nothing left.
+    host.files.failNext(host::FileOperation::WriteChunk, 1, kErrorDiskFull, L"\\big.txt");
+    const auto full = installPack(platform, L"C:\\Trillian", InstallRequest{path, std::nullopt, false});
+    ASSERT_FALSE(full);
+    EXPECT_EQ(full.failure().message,
+              L"Unable to install " + path +
+                  L"\n\nIt could not be written into C:\\Trillian\\stixe\\plugins; nothing was left there.");
+    EXPECT_EQ(full.failure().systemError, kErrorDiskFull);
+    EXPECT_EQ(snapshot(), before);
+
+    // Stopped at each word in turn; a word past the last finds the pack installed.
+    const std::uint64_t bigStart = desc.size();
+    bool stoppedInsideBig = false;
+    for (std::size_t stopAt = 0;; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        StopAt progress(stopAt);
+        const auto result =
+            installPack(platform, L"C:\\Trillian", InstallRequest{path, std::nullopt, false}, ClientView(), &progress);
+        ASSERT_TRUE(result);
+        if (progress.said.size() <= stopAt) {
+            ASSERT_TRUE(*result);
+            EXPECT_TRUE(readFile(L"C:\\Trillian\\stixe\\plugins\\Pack\\big.txt") == big);
+            break;
+        }
+        EXPECT_FALSE(*result);
+        EXPECT_EQ(progress.said.size(), stopAt + 1);  // not a word after the stop
+        const std::uint64_t at = progress.said.back();
+        stoppedInsideBig = stoppedInsideBig || (at > bigStart && at < bigStart + big.size());
+        EXPECT_EQ(snapshot(), before);
+    }
+    EXPECT_TRUE(stoppedInsideBig);
+}
+
 TEST_F(PackInstall, AnInstalledPackIsReplacedOnlyWhenTheUserSaysSo) {
     writeFile(L"C:\\Trillian\\stixe\\plugins\\Smileys\\old.png", "old");
     const std::wstring path = archive(L"smileys.zip", makeZip({zipFile("desc.txt", "Smileys 2\nEmoticons\n")}));

@@ -49,6 +49,83 @@ TEST(ZipArchive, StoredAndDeflatedEntriesUnpackToTheirBytes) {
     EXPECT_EQ(unpacked(archive, directory.entries[2]), "");
 }
 
+// What streamEntry handed on: the chunks' sizes, their bytes together, and
+// each word to the progress.
+struct Streamed {
+    StreamedEntry result;
+    std::vector<std::size_t> chunks;
+    std::string bytes;
+    std::vector<std::uint64_t> progress;
+};
+
+// Streams the entry; the sink says false at chunk `sinkStopsAt` and the
+// progress at its word `progressStopsAt` (counted from 0).
+Streamed stream(const std::string& archive, const ArchiveEntry& entry, std::size_t sinkStopsAt = SIZE_MAX,
+                std::size_t progressStopsAt = SIZE_MAX) {
+    Streamed out;
+    out.result = streamEntry(
+        archive, entry,
+        [&](const char* bytes, std::size_t size) {
+            out.chunks.push_back(size);
+            out.bytes.append(bytes, size);
+            return out.chunks.size() - 1 != sinkStopsAt;
+        },
+        [&](std::uint64_t unpacked) {
+            out.progress.push_back(unpacked);
+            return out.progress.size() - 1 != progressStopsAt;
+        });
+    return out;
+}
+
+TEST(ZipArchive, AnEntryStreamsInOrderInChunksOfAtMostAMebibyte) {
+    // Bytes that do not pack to nothing: a few mebibytes of a counter's digits.
+    std::string big;
+    for (std::uint32_t i = 0; big.size() < 3 * kUnpackChunkBytes + 12345; i = i * 1103515245u + 12345u)
+        big += std::to_string(i >> 8);
+    for (bool deflate : {false, true}) {
+        SCOPED_TRACE(deflate ? "deflated" : "stored");
+        const std::string archive = makeZip({zipFile("big.txt", big, deflate)});
+        const ArchiveDirectory directory = readArchiveDirectory(archive);
+        ASSERT_EQ(directory.fault, ArchiveFault::None);
+        const ArchiveEntry& entry = directory.entries[0];
+
+        const Streamed whole = stream(archive, entry);
+        EXPECT_EQ(whole.result.fault, ArchiveFault::None);
+        EXPECT_TRUE(whole.bytes == big);
+        EXPECT_GE(whole.chunks.size(), 4u);
+        for (std::size_t size : whole.chunks) EXPECT_LE(size, kUnpackChunkBytes);
+        // Told how far it got between chunks, always further, never at the end.
+        ASSERT_GE(whole.progress.size(), 3u);
+        for (std::size_t i = 0; i < whole.progress.size(); ++i) {
+            EXPECT_LT(whole.progress[i], big.size()) << i;
+            if (i > 0) {
+                EXPECT_GT(whole.progress[i], whole.progress[i - 1]) << i;
+            }
+        }
+
+        // Stopped by the sink or by the progress: nothing more is handed on.
+        const Streamed bySink = stream(archive, entry, 1);
+        EXPECT_EQ(bySink.result.fault, ArchiveFault::Stopped);
+        EXPECT_EQ(bySink.result.detail, L"big.txt");
+        EXPECT_EQ(bySink.chunks.size(), 2u);
+        const Streamed byProgress = stream(archive, entry, SIZE_MAX, 0);
+        EXPECT_EQ(byProgress.result.fault, ArchiveFault::Stopped);
+        EXPECT_EQ(byProgress.progress.size(), 1u);
+        EXPECT_EQ(byProgress.bytes.size(), byProgress.progress[0]);
+    }
+
+    // A stream that goes on for chunks past its declared size: the sink
+    // never takes a byte beyond it.
+    ZipItem longer = zipFile("long.txt", big, true);
+    longer.claimedSize = static_cast<std::uint32_t>(kUnpackChunkBytes + kUnpackChunkBytes / 2);
+    const std::string archive = makeZip({longer});
+    const ArchiveDirectory directory = readArchiveDirectory(archive);
+    ASSERT_EQ(directory.fault, ArchiveFault::None);
+    const Streamed cut = stream(archive, directory.entries[0]);
+    EXPECT_EQ(cut.result.fault, ArchiveFault::Damaged);
+    EXPECT_LE(cut.bytes.size(), *longer.claimedSize);
+}
+
 TEST(ZipArchive, AnEntryThatIsNotWhatItClaimsDoesNotUnpack) {
     const std::string data(5000, 'x');
     struct Case {

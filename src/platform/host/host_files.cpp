@@ -147,9 +147,34 @@ std::string literalOfFull(const std::string& driveFolder, const std::wstring& fu
     return real;
 }
 
+// Whether a real name, as the folder gives it, answers to `name` without
+// case: sameNoCase of its decoding, which a name of ASCII alone (nearly
+// every one) needs no decoding for.
+bool answersTo(const char* realName, const std::wstring& name) {
+    std::size_t i = 0;
+    for (; realName[i] != 0; ++i) {
+        const auto byte = static_cast<unsigned char>(realName[i]);
+        if (byte >= 0x80) return sameNoCase(fromUtf8(realName), name);
+        if (i >= name.size() || foldAscii(static_cast<wchar_t>(byte)) != foldAscii(name[i])) return false;
+    }
+    return i == name.size();
+}
+
 // The real name of an entry of a real folder that matches `name` without
 // case (the first in the folder's order); the name as written when none does.
 std::string nameWithoutCase(const std::string& folder, const std::wstring& name) {
+    // One pass over the folder, nothing decoded or sorted: a new name is
+    // looked up for each file an install makes, and mostly no entry or
+    // one answers; only several need the folder's order to choose.
+    std::vector<std::string> answering;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view real = entry->d_name;
+            if (real != "." && real != ".." && answersTo(entry->d_name, name)) answering.emplace_back(real);
+        }
+        ::closedir(dir);
+    }
+    if (answering.size() <= 1) return answering.empty() ? toUtf8(name) : answering.front();
     for (const auto& entry : entriesIn(folder))
         if (sameNoCase(entry.name, name)) return entry.realName;
     return toUtf8(name);
@@ -595,6 +620,57 @@ bool HostFileSystem::createNewFile(const std::wstring& path, const std::string& 
         if (error == EEXIST) return fail(kErrorFileExists);
         return error == 0 || failFromErrno(error, real);
     });
+}
+
+// A new real file written a chunk at a time; its failures go to the file
+// system's last error.
+class HostFileSystem::HostNewFile final : public NewFile {
+public:
+    HostNewFile(HostFileSystem& files, int fd, std::wstring path, std::string real)
+        : files_(files), fd_(fd), path_(std::move(path)), real_(std::move(real)) {}
+    ~HostNewFile() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    bool write(const char* bytes, std::size_t size) override {
+        if (files_.injected(FileOperation::WriteChunk, path_)) return false;
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t n = ::write(fd_, bytes + done, size - done);
+            if (n <= 0) return files_.failFromErrno(n < 0 ? errno : ENOSPC, real_);
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    bool close() override {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0 || files_.failFromErrno(errno, real_);
+    }
+
+private:
+    HostFileSystem& files_;
+    int fd_;
+    const std::wstring path_;
+    const std::string real_;
+};
+
+std::unique_ptr<NewFile> HostFileSystem::createNewFileForWriting(const std::wstring& path) {
+    // resolve() finds a name there in another case, which the system takes
+    // for the same one.
+    const std::string real = resolve(path);
+    int fd = -1;
+    retried(HoldTarget::New, &real, [&] {
+        if (real.empty()) return fail(kErrorPathNotFound);
+        if (injected(FileOperation::WriteFile, path) || fails("write", path)) return false;
+        struct stat st {};
+        if (::lstat(real.c_str(), &st) == 0) return fail(kErrorFileExists);
+        fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0 && errno == EEXIST) return fail(kErrorFileExists);
+        return fd >= 0 || failFromErrno(errno, real);
+    });
+    if (fd < 0) return nullptr;
+    return std::make_unique<HostNewFile>(*this, fd, path, real);
 }
 
 std::optional<std::uint64_t> HostFileSystem::fileSize(const std::wstring& path) {

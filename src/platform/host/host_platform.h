@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ enum class FileOperation {
     CreateDirectory,
     ReadFile,
     WriteFile,
+    WriteChunk,  // a chunk written to a new file (NewFile::write)
     CopyFile,
     ReplaceFile,
     DeleteFile,
@@ -127,6 +129,7 @@ public:
     std::optional<std::string> readFile(const std::wstring& path) override;
     bool writeFile(const std::wstring& path, const std::string& bytes) override;
     bool createNewFile(const std::wstring& path, const std::string& bytes) override;
+    std::unique_ptr<NewFile> createNewFileForWriting(const std::wstring& path) override;
     std::optional<std::uint64_t> fileSize(const std::wstring& path) override;
     bool copyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) override;
     bool replaceFile(const std::wstring& replacement, const std::wstring& target) override;
@@ -145,6 +148,8 @@ public:
     bool folderAcceptsNewFiles(const std::wstring& folder) override;
 
 private:
+    class HostNewFile;
+
     // The pauses of the wait for a hold: the clock moves, nothing waits.
     class ClockPauses final : public HoldPauses {
     public:

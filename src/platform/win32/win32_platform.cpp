@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "platform/win32/windows_api.h"
@@ -115,15 +116,22 @@ std::optional<std::string> Win32FileSystem::readFile(const std::wstring& path) {
         FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid()) return failed();
-        std::string bytes;
-        char buffer[65536];
+        // Read straight into a buffer of the file's size and a byte, the
+        // room to meet its end: a large file is not grown and copied a
+        // piece at a time. A file that grows meanwhile is read to its end.
+        LARGE_INTEGER size{};
+        std::string bytes(::GetFileSizeEx(file.get(), &size) ? static_cast<std::size_t>(size.QuadPart) + 1 : 65536, '\0');
+        std::size_t done = 0;
         for (;;) {
+            if (done == bytes.size()) bytes.resize(done + std::max<std::size_t>(done / 2, 65536));
             DWORD read = 0;
+            const auto room = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
             // A part locked by another program fails the read (a lock violation).
-            if (!::ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) return failed();
+            if (!::ReadFile(file.get(), bytes.data() + done, room, &read, nullptr)) return failed();
             if (read == 0) break;
-            bytes.append(buffer, read);
+            done += read;
         }
+        bytes.resize(done);
         content = std::move(bytes);
         return true;
     });
@@ -154,6 +162,59 @@ bool Win32FileSystem::writeFile(const std::wstring& path, const std::string& byt
 
 bool Win32FileSystem::createNewFile(const std::wstring& path, const std::string& bytes) {
     return retried(HoldTarget::New, &path, [&] { return writeWith(path, bytes, CREATE_NEW); });
+}
+
+namespace {
+
+// A new file's handle, written a chunk at a time; its failures go to the
+// file system's last error.
+class Win32NewFile final : public NewFile {
+public:
+    Win32NewFile(HANDLE handle, std::uint32_t& lastError) : handle_(handle), lastError_(lastError) {}
+    ~Win32NewFile() override {
+        if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+    }
+
+    bool write(const char* bytes, std::size_t size) override {
+        for (std::size_t done = 0; done < size;) {
+            DWORD written = 0;
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+            if (!::WriteFile(handle_, bytes + done, chunk, &written, nullptr)) return failed();
+            if (written == 0) {
+                ::SetLastError(ERROR_WRITE_FAULT);
+                return failed();
+            }
+            done += written;
+        }
+        return true;
+    }
+
+    bool close() override {
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return ::CloseHandle(handle) != 0 || failed();
+    }
+
+private:
+    bool failed() {
+        lastError_ = ::GetLastError();
+        return false;
+    }
+
+    HANDLE handle_;
+    std::uint32_t& lastError_;
+};
+
+}  // namespace
+
+std::unique_ptr<NewFile> Win32FileSystem::createNewFileForWriting(const std::wstring& path) {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    retried(HoldTarget::New, &path, [&] {
+        handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return handle != INVALID_HANDLE_VALUE || failed();
+    });
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<Win32NewFile>(handle, lastError_);
 }
 
 std::optional<std::uint64_t> Win32FileSystem::fileSize(const std::wstring& path) {

@@ -25,6 +25,7 @@ public:
     std::optional<std::string> readFile(const std::wstring& path) override;
     bool writeFile(const std::wstring& path, const std::string& bytes) override;
     bool createNewFile(const std::wstring& path, const std::string& bytes) override;
+    std::unique_ptr<NewFile> createNewFileForWriting(const std::wstring& path) override;
     std::optional<std::uint64_t> fileSize(const std::wstring& path) override;
     bool copyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) override;
     bool replaceFile(const std::wstring& replacement, const std::wstring& target) override;
