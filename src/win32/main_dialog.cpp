@@ -43,6 +43,9 @@ constexpr ULONGLONG kProgressAfterMilliseconds = 500;
 // The longest the window waits for the reading's thread to run before it
 // loads its own libraries.
 constexpr DWORD kReadingStartMilliseconds = 1000;
+// Posted to itself once the lists are in: the tooltips are made after the
+// window has answered what waited, not in the same step as the selection.
+constexpr UINT kCreateTooltipsMessage = WM_APP + 5;
 // Said by the jobs' worker: the job has ended.
 constexpr UINT kJobDoneMessage = WM_APP + 3;
 // Sent by a job's thread, which waits for the answer: the window's thread
@@ -280,7 +283,9 @@ public:
     BrushRef newColourBrush(Rgb colour) override { return reinterpret_cast<BrushRef>(face_.newColourBrush(colour)); }
     void release(DrawingObject object) override { face_.release(object); }
     bool setTitleCursor(PointerShape shape) override { return face_.setTitleCursor(dialog_, shape); }
-    void createTooltips() override { window::createTooltips(dialog_); }
+    void createTooltips() override {
+        if (!::PostMessageW(dialog_, kCreateTooltipsMessage, 0, 0)) window::createTooltips(dialog_);
+    }
     void removeTooltipHook() override { window::removeTooltipHook(); }
     void appendSystemMenuItem(int id, const std::wstring& text) override {
         HMENU menu = ::GetSystemMenu(dialog_, FALSE);
@@ -543,6 +548,9 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
         case WM_TIMER:
             if (wParam == kProgressTimer) showProgress(*context);
             if (wParam == kJobTimer) context->view.showJobProgress();
+            return TRUE;
+        case kCreateTooltipsMessage:
+            createTooltips(dialog);
             return TRUE;
         case kJobDoneMessage:
             context->view.jobEnded();
