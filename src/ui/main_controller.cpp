@@ -162,7 +162,6 @@ void MainController::setUpWindow() {
         view_.createPreviewPane();
         paneMade_ = true;
     }
-    view_.showWindow(state_.silent == 0);
     for (PackKind kind : {PackKind::Icons, PackKind::Emoticons, PackKind::Sounds, PackKind::Interface, PackKind::Skin})
         view_.showControl(configureId(kind), false);
     for (int id : {control::kWideSize, control::kNarrowSize}) view_.showControl(id, false);
@@ -173,6 +172,9 @@ void MainController::setUpWindow() {
     view_.setWindowIcon(kIconGroup);
     view_.setTitleFont(control::kTitle, kTitleFont);
     view_.appendSystemMenuItem(kRestoreMenuItem, kRestoreMenuText);
+    // Shown once its face is set up: drawn once, with nothing that the steps
+    // above would hide or change again.
+    view_.showWindow(state_.silent == 0);
 }
 
 void MainController::mirrorList(PackKind kind) {
