@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Work off the window's thread, in the real swaplin.exe: a 200 MiB archive
-# dropped on the window installs with its progress shown and moving while
-# the window answers; OK while another program holds the DTD for 1.5 s
-# shows "Switching...", answers throughout, and switches once the hold
-# ends; and in the build whose install waits at each step, Cancel halfway
-# ends an install with nothing placed and the window open.
+# dropped on the window installs whole while the window answers; OK while
+# another program holds the DTD for 1.5 s shows "Switching...", answers
+# throughout, and switches once the hold ends; and in the build whose
+# install waits at each step, the install shows its name and a progress bar
+# that moves, the lists and OK disabled, and Cancel halfway ends it with
+# nothing placed and the window open.
 #
 # A frozen window fails here by seconds; how fast it answers to the
 # millisecond is the bench's figure (bench/wine_window_jobs.sh), not a check.
@@ -59,34 +60,13 @@ pid=$!
 check "the window opens" wait_for_window "The Swaplin" 60
 lists_filled >/dev/null
 
-# Dropped on the Icons list: the progress shows at once and moves while
-# WM_NULL is sent every 20 ms.
+# Dropped on the Icons list: the window answers WM_NULL, sent every 20 ms,
+# all through the install (its face and progress are watched below, in the
+# build whose install waits at each step: this one may end within a second).
 read -r _ left top < <(probe control "The Swaplin" 2007 | grep '^screen')
 probe responsive "The Swaplin" 2500 >"$work/answers" &
 answers_pid=$!
 check "Wine takes the drop on the Icons list" drop_file $((left + 20)) $((top + 6)) "$downloads/Huge.zip"
-positions=()
-deadline=$((SECONDS + 20))
-while ((SECONDS < deadline)); do
-    line=$(probe progress "The Swaplin" 2103 | tr '\n' ' ')
-    if [[ $line != *"visible 1"* ]]; then
-        ((${#positions[@]} > 0)) && break
-        sleep 0.05
-        continue
-    fi
-    positions+=("$(awk '{ print $2 }' <<<"$line")")
-    if ((${#positions[@]} == 1)); then
-        check "the install says what it does" \
-            grep -qx 'text Installing Huge.zip...' <(probe control "The Swaplin" 2102)
-        check "the lists are disabled meanwhile" grep -qx 'enabled 0' <(probe progress "The Swaplin" 2007)
-        check "and OK" grep -qx 'enabled 0' <(probe progress "The Swaplin" 2000)
-        check "but Cancel is not" grep -qx 'enabled 1' <(probe progress "The Swaplin" 2001)
-    fi
-done
-echo "positions seen: ${positions[*]}"
-check "the progress bar shows" test "${#positions[@]}" -ge 1
-moved=$(printf '%s\n' "${positions[@]}" | sort -un | awk '$1 > 0' | wc -l)
-check "the progress moves" test "$moved" -ge 2
 wait "$answers_pid" || true
 cat "$work/answers"
 longest=$(awk '/^longest/ { print $2 }' "$work/answers")
@@ -133,9 +113,10 @@ check "the switch succeeded after the hold" \
 check "no error box came" bash -c '! xdotool search --onlyvisible --name "^Swaplin: Error$" >/dev/null'
 check "no temporary file is left" no_temporary_files "$inst/stixe"
 
-# Cancel halfway, in the build whose install waits at each step.
+# In the build whose install waits at each step: the install's face and its
+# progress, and Cancel halfway.
 before=$(listing)
-(cd "$inst" && SWAPLIN_TEST_JOB_STEP_PAUSE_MS=150 timeout 300 wine "$SWAPLIN_PACED_EXE" /noupdate) &
+(cd "$inst" && SWAPLIN_TEST_JOB_STEP_PAUSE_MS=400 timeout 300 wine "$SWAPLIN_PACED_EXE" /noupdate) &
 pid=$!
 check "the paced window opens" wait_for_window "The Swaplin" 60
 icons_before=$(lists_filled)
@@ -144,6 +125,19 @@ check "Wine takes the second drop" drop_file $((left + 20)) $((top + 6)) "$downl
 deadline=$((SECONDS + 20))
 until probe progress "The Swaplin" 2103 | grep -q '^position [1-9]' || ((SECONDS > deadline)); do sleep 0.05; done
 check "the second install is under way" grep -q '^position [1-9]' <(probe progress "The Swaplin" 2103)
+check "the install says what it does" grep -qx 'text Installing Slow.zip...' <(probe control "The Swaplin" 2102)
+check "its progress bar shows" grep -qx 'visible 1' <(probe progress "The Swaplin" 2103)
+check "the lists are disabled meanwhile" grep -qx 'enabled 0' <(probe progress "The Swaplin" 2007)
+check "and OK" grep -qx 'enabled 0' <(probe progress "The Swaplin" 2000)
+check "but Cancel is not" grep -qx 'enabled 1' <(probe progress "The Swaplin" 2001)
+positions=()
+for _ in 1 2 3 4 5 6; do
+    positions+=("$(probe progress "The Swaplin" 2103 | awk '/^position/ { print $2 }')")
+    sleep 0.2
+done
+echo "positions seen: ${positions[*]}"
+moved=$(printf '%s\n' "${positions[@]}" | sort -un | awk '$1 > 0' | wc -l)
+check "the progress moves" test "$moved" -ge 2
 check "its temporary folder is there" bash -c "find '$inst/stixe/icons' -maxdepth 1 -name '.SWi*' | grep -q ."
 probe click "The Swaplin" 2001
 deadline=$((SECONDS + 20))
