@@ -190,7 +190,10 @@ private:
                 }
                 continue;
             }
-            if (item.kind != DtdItem::Kind::Text) afterCompanion = false;
+            // Only blanks stand between the loader and its comment where the
+            // rewrite wrote them; text there is the file's own, and dropping
+            // the comment would join it to what follows ("%sti" "xe...;").
+            if (item.kind != DtdItem::Kind::Text || !isBlank(item.text)) afterCompanion = false;
             kept.items.push_back(item);
         }
         if (!isBlank(kept.text())) writeKept(kept, ending);

@@ -180,6 +180,10 @@ TEST_F(Rebuild, DropRulesAndKeywordOrder) {
         // Whatever else such a line holds stays.
         {"<!ENTITY % stixeICONdtdX \"a\">%stixeICONdtd;\n", "<!ENTITY % stixeICONdtdX \"a\">\r\n"},
         {"<!ENTITY % x \"a\">%stixeICONdtddefault;\n", "<!ENTITY % x \"a\">\r\n"},
+        // The loader's comment goes only where blanks alone stand before it:
+        // text there stays, and the comment keeps it from joining what follows.
+        {"%stixeICONdtddefault;%sti<!-- like stixeICONdtd below -->xe;\n",
+         "%sti<!-- like stixeICONdtd below -->xe;\r\n"},
         {"<!ENTITY % stixeICONdtdX \"a\">\n", "<!ENTITY % stixeICONdtdX \"a\">\r\n"},
         // A comment is kept whatever it mentions, a commented-out declaration too.
         {"<!-- stixeICONdtd -->\n", "<!-- stixeICONdtd -->\r\n"},
