@@ -21,7 +21,7 @@ set(SWAPLIN_WINDOW_SOURCES src/win32/main.cpp src/win32/main_dialog.cpp src/win3
 add_executable(swaplin WIN32 ${SWAPLIN_WINDOW_SOURCES} src/win32/reading_pace.cpp res/swaplin.rc)
 # windres reads these through the script; a change to them rebuilds it.
 set_source_files_properties(res/swaplin.rc PROPERTIES OBJECT_DEPENDS
-    "${CMAKE_SOURCE_DIR}/res/banner.bmp;${CMAKE_SOURCE_DIR}/res/banner80.bmp;${CMAKE_SOURCE_DIR}/res/banner96.bmp;${CMAKE_SOURCE_DIR}/res/banner128.bmp;${CMAKE_SOURCE_DIR}/res/swaplin.ico;${CMAKE_SOURCE_DIR}/res/swaplin.manifest")
+    "${CMAKE_SOURCE_DIR}/res/banner.bmp;${CMAKE_SOURCE_DIR}/res/banner80.bmp;${CMAKE_SOURCE_DIR}/res/banner96.bmp;${CMAKE_SOURCE_DIR}/res/banner128.bmp;${CMAKE_SOURCE_DIR}/res/swaplin.ico;${CMAKE_SOURCE_DIR}/res/swaplin.manifest;${CMAKE_SOURCE_DIR}/res/dialog.rc;${CMAKE_SOURCE_DIR}/res/look_name.rc")
 target_link_libraries(swaplin PRIVATE swaplin_win32)
 target_link_options(swaplin PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
 # The program as it ships has no debug sections (its resources, version and
@@ -140,7 +140,7 @@ add_executable(bench_template_window WIN32 bench/wine/template_window.cpp bench/
 target_include_directories(bench_template_window PRIVATE res)
 target_link_options(bench_template_window PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
 set_source_files_properties(bench/wine/template_window.rc PROPERTIES OBJECT_DEPENDS
-    "${CMAKE_SOURCE_DIR}/res/swaplin.manifest")
+    "${CMAKE_SOURCE_DIR}/res/swaplin.manifest;${CMAKE_SOURCE_DIR}/res/dialog.rc;${CMAKE_SOURCE_DIR}/res/look_name.rc")
 add_executable(bench_window_open bench/wine/window_open.cpp)
 target_include_directories(bench_window_open PRIVATE tests)
 target_link_options(bench_window_open PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})

@@ -50,6 +50,7 @@ struct DecidedFiles final : FileSystem {
     bool copyFile(const std::wstring&, const std::wstring&, bool) override { return false; }
     bool replaceFile(const std::wstring&, const std::wstring&) override { return false; }
     bool deleteFile(const std::wstring&) override { return false; }
+    bool moveToRecycleBin(const std::wstring&) override { return false; }
     std::optional<std::wstring> createTemporaryFile(const std::wstring&, const std::wstring&) override { return {}; }
     bool moveFileNoReplace(const std::wstring&, const std::wstring&) override { return false; }
     bool flushFile(const std::wstring&) override { return false; }

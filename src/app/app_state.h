@@ -74,6 +74,8 @@ enum class ExitCode : int {
     NothingToRestore = 6,      // /restore without a restore copy
     InstallRefused = 7,        // /install: the archive was refused, nothing installed or switched
     OutOfMemory = 8,           // the run stopped: the system had not the memory it asked for
+    LookNotFound = 9,          // /look: no saved look has that name; nothing switched
+    LookNotSaved = 10,         // /savelook: the name was refused or the look could not be written
 };
 
 struct AppState {
@@ -103,6 +105,16 @@ struct AppState {
     // gets them, so that it applies the very entries chosen in the window
     // even where one name begins another or two packs share one. Command line only.
     std::array<std::optional<std::wstring>, 6> requestedPaths;
+    // "/look NAME": the saved look whose packs are asked for, below the
+    // command line's and above the settings file's. Command line only.
+    std::optional<std::wstring> lookName;
+    // Per row: its request names the pack exactly (it came from a look): an
+    // entry of that name, without letter case, wins over the first one that
+    // begins with it.
+    std::array<bool, 6> exactRequests{};
+    // "/savelook NAME": the client's current choice is saved as look NAME,
+    // and nothing else is done. Command line only.
+    std::optional<std::wstring> saveLookName;
     // The settings file's "previews=0" leaves the window's preview pane out.
     bool showPreviews = true;
     FileVersion clientVersion;
@@ -127,6 +139,18 @@ struct AppState {
 
     std::optional<std::wstring>& requestedPath(PackKind kind) { return requestedPaths[rowIndex(kind)]; }
     const std::optional<std::wstring>& requestedPath(PackKind kind) const { return requestedPaths[rowIndex(kind)]; }
+    // The name a row's request asks for, from the command line, a look or the settings file.
+    std::optional<std::wstring>& requested(PackKind kind) {
+        switch (kind) {
+            case PackKind::Emoticons: return requestedEmoticons;
+            case PackKind::Sounds: return requestedSounds;
+            case PackKind::Skin: return requestedSkin;
+            case PackKind::Icons: return requestedIcons;
+            case PackKind::Interface: return requestedInterface;
+            case PackKind::Profile: break;
+        }
+        return requestedProfile;
+    }
     RowStatus& status(PackKind kind) { return rowStatus[rowIndex(kind)]; }
     RowStatus status(PackKind kind) const { return rowStatus[rowIndex(kind)]; }
     void fail(ExitCode code) {

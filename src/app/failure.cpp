@@ -22,6 +22,8 @@ constexpr FailureBox kFailureBoxes[] = {
     {ExitCode::NotWritten, kErrorTitle, MessageBoxIcon::Information, false},
     {ExitCode::NothingToRestore, kErrorTitle, MessageBoxIcon::Information, false},
     {ExitCode::InstallRefused, kErrorTitle, MessageBoxIcon::Information, false},
+    {ExitCode::LookNotFound, kErrorTitle, MessageBoxIcon::Information, false},
+    {ExitCode::LookNotSaved, kErrorTitle, MessageBoxIcon::Information, false},
 };
 
 // The failure's text, then the system's own words for its error, as the

@@ -69,4 +69,54 @@ constexpr wchar_t kSwitchingText[] = L"Switching...";
 constexpr wchar_t kRestoringText[] = L"Restoring...";
 constexpr wchar_t kZippedSkinTip[] = L"This is a zipped skin.\nNo description is available.";
 
+// ---- looks ----
+// The look's name, then the looks' folder.
+constexpr wchar_t kLookNotFoundFormat[] = L"There is no look named \"%s\".\n\nLooks are kept in %s";
+constexpr wchar_t kLooksFolderUnknownMessage[] =
+    L"The folder for looks is not known: the environment variable APPDATA is not set.";
+// The name, then why it was refused.
+constexpr wchar_t kLookNameRefusedFormat[] = L"\"%s\" cannot be the name of a look: %s";
+constexpr wchar_t kLookNameEmpty[] = L"the name is empty.";
+constexpr wchar_t kLookNameTooLong[] = L"the name is longer than 64 characters.";
+constexpr wchar_t kLookNameBadCharacter[] =
+    L"the name holds a character that Windows does not allow in a file name (\\ / : * ? \" < > | or a control character).";
+constexpr wchar_t kLookNameDevice[] = L"Windows keeps the name for a device (such as CON, PRN, NUL, COM1 or LPT1).";
+constexpr wchar_t kLookNameTrailing[] = L"the name ends with a dot or a space.";
+constexpr wchar_t kLooksTitle[] = L"The Swaplin: Looks";
+// The window's looks list when the folder holds none.
+constexpr wchar_t kNoLooksSaved[] = L"No looks saved yet";
+constexpr wchar_t kLookReplaceFormat[] = L"A look named \"%s\" exists already.\n\nReplace it?";
+constexpr wchar_t kLookDeleteFormat[] = L"Move the look \"%s\" to the Recycle Bin?";
+constexpr wchar_t kLookNotDeletedFormat[] = L"Unable to move %s to the Recycle Bin.";
+// The pack a chosen look asked for, in the row's tip and the pane.
+constexpr wchar_t kLookPackMissingFormat[] = L"The look asks for %s, which is not installed.";
+constexpr wchar_t kLookSaveTitle[] = L"Save look";
+constexpr wchar_t kLookSavePrompt[] = L"&Name of the look:";
+
+// ---- the options' box (/? or /help) ----
+constexpr wchar_t kHelpTitle[] = L"The Swaplin";
+// The looks' folder.
+constexpr wchar_t kHelpFormat[] =
+    L"swaplin [options]\n"
+    L"\n"
+    L"/emote, /sound, /iconpack, /interface, /skin, /profile NAME\tselect the first entry whose name begins with NAME\n"
+    L"/entry ROW PATH\tselect the entry the scan listed at PATH in row ROW\n"
+    L"/look NAME\tselect the packs of the saved look NAME\n"
+    L"/savelook NAME\tsave the client's current packs as look NAME, and end\n"
+    L"/random [letters]\ta random pack for each row named (e s i n k)\n"
+    L"/silent, /quiet\tswitch without showing the window\n"
+    L"/install FILE [/as KIND]\tinstall a pack from its .zip or .tsz archive\n"
+    L"/restore\tput back the DTD as it was before the first switch\n"
+    L"/trillian DIR\tthe client's installation folder\n"
+    L"/caller NAME\tthe program that asks for the change\n"
+    L"/ini FILE, /noini\tanother settings file, or none\n"
+    L"/noupdate, /norestart\tno add-on copy check; no offer to restart the client\n"
+    L"/? or /help\tthis list\n"
+    L"\n"
+    L"Exit codes: 0 done, 1 system refused, 2 no installation found, 3 client older than 2.0, "
+    L"4 minimum version not met, 5 a file could not be written, 6 nothing to restore, 7 archive refused, "
+    L"8 out of memory, 9 no look of that name, 10 the look could not be saved.\n"
+    L"\n"
+    L"Looks are kept in %s";
+
 }  // namespace swaplin

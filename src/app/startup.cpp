@@ -2,6 +2,7 @@
 
 #include "app/failure.h"
 #include "app/ini.h"
+#include "app/looks.h"
 #include "app/messages.h"
 #include "app/text.h"
 
@@ -25,6 +26,8 @@ enum class Pending {
     NoSettingsFileValue,
     InstallArchive,
     InstallRow,
+    LookName,
+    SaveLookName,
     EntryRow,
     EntryPath,
 };
@@ -59,6 +62,8 @@ const Option kOptions[] = {
     {L"/restore", Pending::None, true, [](AppState& s, StartupOptions&) { s.restore = 1; }},
     {L"/inst", Pending::InstallArchive, false, noEffect},
     {L"/as", Pending::InstallRow, false, noEffect},
+    {L"/look", Pending::LookName, false, noEffect},
+    {L"/save", Pending::SaveLookName, false, noEffect},
 };
 
 // Returns the pending option after the value: the same, but for /entry's
@@ -81,6 +86,8 @@ Pending applyValue(Pending pending, const std::wstring& value, AppState& state, 
         case Pending::NoSettingsFileValue: options.noSettingsFile = readDecimal(value); break;
         case Pending::InstallArchive: state.installArchive = value; break;
         case Pending::InstallRow: state.installRow = value; break;
+        case Pending::LookName: state.lookName = value; break;
+        case Pending::SaveLookName: state.saveLookName = value; break;
         case Pending::EntryRow:
             // A word that names no row leaves its path without a row: it sets nothing.
             options.entryRow = rowOfWord(value);
@@ -105,6 +112,53 @@ void readFlagSetting(ProfileFiles& profiles, const std::wstring& path, const wch
 }
 
 }  // namespace
+
+bool asksForHelp(const std::vector<std::wstring>& arguments) {
+    return arguments.size() == 2 && (arguments[1] == L"/?" || equalsNoCase(arguments[1], L"/help"));
+}
+
+std::wstring helpText(Process& process) {
+    const std::optional<std::wstring> looks = looksFolder(process);
+    return fillFormat(kHelpFormat, {looks.value_or(L"%APPDATA%\\The Swaplin\\Looks")});
+}
+
+bool applyLook(Platform& platform, const std::wstring& name, AppState& state) {
+    const std::optional<std::wstring> folder = looksFolder(platform.process);
+    // A name no look can have (a path, a device) names no look: nothing
+    // outside the looks' folder is ever read for one.
+    std::optional<Look> look;
+    if (folder && !lookNameProblem(name)) look = readLook(platform.files, platform.profiles, lookFilePath(*folder, name));
+    if (!look) {
+        const std::wstring where = folder ? *folder : std::wstring(L"%APPDATA%\\The Swaplin\\Looks");
+        reportFailure(platform, state, Failure{ExitCode::LookNotFound, fillFormat(kLookNotFoundFormat, {name, where})});
+        return false;
+    }
+    for (PackKind kind : kLookRows) {
+        std::optional<std::wstring>& request = state.requested(kind);
+        if (request || !look->pack(kind)) continue;
+        request = look->pack(kind);
+        state.exactRequests[rowIndex(kind)] = true;
+    }
+    return true;
+}
+
+bool prepareSaveLook(Platform& platform, AppState& state) {
+    if (const auto problem = lookNameProblem(*state.saveLookName)) {
+        reportFailure(platform, state,
+                      Failure{ExitCode::LookNotSaved, fillFormat(kLookNameRefusedFormat, {*state.saveLookName, *problem})});
+        return false;
+    }
+    // What the window would show with no request, and nothing written but the look.
+    for (PackKind kind : kAllPackKinds) {
+        if (kind != PackKind::Profile) state.requested(kind).reset();
+        state.requestedPath(kind).reset();
+    }
+    state.exactRequests = {};
+    state.randomLetters.clear();
+    state.installArchive.reset();
+    state.noUpdate = 1;
+    return true;
+}
 
 std::wstring selfPathFromArgument0(const std::wstring& argument0) {
     if (argument0.size() > 4 && !equalsNoCase(argument0.substr(argument0.size() - 4), L".exe"))
@@ -181,13 +235,20 @@ int runStartup(Platform& platform, const std::vector<std::wstring>& arguments, A
         reportFailure(platform, state, Failure{ExitCode::SystemRefused, kSystemRefusedMessage});
         return static_cast<int>(state.exitCode);
     }
+    if (asksForHelp(arguments)) {
+        platform.desktop.messageBox(helpText(platform.process), kHelpTitle, MessageBoxButtons::Ok,
+                                    MessageBoxIcon::Information);
+        return static_cast<int>(state.exitCode);
+    }
     state.selfPath = selfPathFromArgument0(arguments.empty() ? std::wstring() : arguments[0]);
     state.randomLetters.clear();
     StartupOptions options = scanArguments(arguments, state);
+    if (state.lookName && !applyLook(platform, *state.lookName, state)) return static_cast<int>(state.exitCode);
     if (options.noSettingsFile == 0) {
         std::wstring path = settingsFilePath(options.settingsFileName, platform.process.currentDirectory());
         readSettingsFile(platform.profiles, path, state);
     }
+    if (state.saveLookName && !prepareSaveLook(platform, state)) return static_cast<int>(state.exitCode);
     toLowerAscii(state.randomLetters);
     // The archive is named from where the program was started; the
     // preparation changes the current directory before it installs.

@@ -34,6 +34,23 @@ std::wstring settingsFilePath(const std::wstring& name, const std::wstring& curr
 // Fills what the command line left unset from the settings file.
 void readSettingsFile(ProfileFiles& profiles, const std::wstring& path, AppState& state);
 
+// "/?" or "/help" (any case) as the only argument: the options' box is shown
+// and the run ends.
+bool asksForHelp(const std::vector<std::wstring>& arguments);
+// The options' box: every option a line, the exit codes, where looks live.
+std::wstring helpText(Process& process);
+
+// "/look NAME": the saved look's packs fill the rows the command line left
+// unasked, as exact names. A look that is not there (or a name no look can
+// have) shows its box and sets the exit code: false, and the run ends.
+bool applyLook(Platform& platform, const std::wstring& name, AppState& state);
+
+// "/savelook NAME": a name no look can have shows its box and sets the exit
+// code (false); else the run is made one that asks for nothing and writes
+// nothing but the look (no request, no random letters, no install, no
+// add-on copy).
+bool prepareSaveLook(Platform& platform, AppState& state);
+
 // The whole start-up. `runDialog` runs the main window modally. Returns the
 // process's exit code, `state.exitCode`.
 int runStartup(Platform& platform, const std::vector<std::wstring>& arguments, AppState& state,

@@ -83,6 +83,17 @@ int CategoryList::selectByText(const std::wstring& text) {
     return -1;
 }
 
+int CategoryList::selectByName(const std::wstring& name) {
+    settle();
+    for (int i = 0; i < entryCount(); ++i) {
+        if (sameName(entries_[static_cast<std::size_t>(i)].displayText, name)) {
+            selection_ = i;
+            return i;
+        }
+    }
+    return selectByText(name);
+}
+
 int CategoryList::selectByPath(const std::wstring& path) {
     settle();
     std::wstring wanted = path;

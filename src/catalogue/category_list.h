@@ -36,6 +36,11 @@ public:
     // without case); -1 and the selection unchanged when none does. An
     // empty text matches the first entry.
     int selectByText(const std::wstring& text);
+    // A name asked for exactly (a look's): the first entry of that very
+    // name, letters compared as Windows compares names, else the first that
+    // begins with it (selectByText). -1 and the selection unchanged when
+    // neither is there.
+    int selectByName(const std::wstring& name);
     // Selects the first entry at `path`, the whole path compared as Windows
     // compares names (a trailing backslash aside, as entries have none);
     // -1 and the selection unchanged when none is there or the path is empty.

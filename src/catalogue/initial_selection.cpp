@@ -81,7 +81,8 @@ void initialSelection(Platform& platform, AppState& state, Catalogue& catalogue,
         if (atPath >= 0 || request) {
             state.status(row.kind) = RowStatus::Requested;
             std::wstring caption = list.caption();
-            if (atPath < 0 && list.selectByText(*request) < 0) {
+            const bool exact = state.exactRequests[rowIndex(row.kind)];
+            if (atPath < 0 && (exact ? list.selectByName(*request) : list.selectByText(*request)) < 0) {
                 state.status(row.kind) = RowStatus::Missing;
                 caption += L" not";
             }

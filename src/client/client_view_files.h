@@ -43,6 +43,7 @@ public:
         return real_.replaceFile(replacement, target);
     }
     bool deleteFile(const std::wstring& path) override { return real_.deleteFile(path); }
+    bool moveToRecycleBin(const std::wstring& path) override { return real_.moveToRecycleBin(path); }
     std::optional<std::wstring> createTemporaryFile(const std::wstring& folder, const std::wstring& prefix) override {
         return real_.createTemporaryFile(folder, prefix);
     }

@@ -151,6 +151,10 @@ public:
 
     // DeleteFileW.
     virtual bool deleteFile(const std::wstring& path) = 0;
+    // SHFileOperationW FO_DELETE with FOF_ALLOWUNDO, asking nothing and
+    // showing nothing: the file goes to the Recycle Bin, where the user can
+    // take it back. False when it stays (the last error then says why).
+    virtual bool moveToRecycleBin(const std::wstring& path) = 0;
 
     // The operations of safe replacement.
 

@@ -22,6 +22,11 @@ constexpr int kPreviewPane = 2100;
 // what it does, and how far it got (made by the program).
 constexpr int kJobText = 2102;
 constexpr int kJobProgress = 2103;
+// The looks, in the column beside the rows: their frame, list and buttons.
+constexpr int kLookFrame = 2110;
+constexpr int kLookList = 2111;
+constexpr int kLookSave = 2112;
+constexpr int kLookDelete = 2113;
 }  // namespace control
 
 // A row's controls in the template. The Profile row's caption is a static

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/files.h"
+#include "app/messages.h"
 #include "app/paths.h"
 #include "app/text.h"
+#include "app/windows_names.h"
 #include "apply/apply_selection.h"
 #include "apply/dtd_rewriter.h"
 #include "apply/restore_original.h"
@@ -144,8 +147,10 @@ void MainController::afterLists() {
     filling_.reset();
     reading_ = false;
     initialSelection(platform_, state_, catalogue_, filled.entities, filled.activeProfile, *this);
+    if (state_.saveLookName) return saveLookAtStart();
     // The Profile row gets no selection-change command; the window shows its choice all the same.
     view_.setListSelection(PackKind::Profile, catalogue_.list(PackKind::Profile).selectedIndex());
+    refreshLooks(std::nullopt);
     if (filled.installed) selectInstalled(*filled.installed);
     fillCallerMessage();
     view_.createTooltips();
@@ -165,13 +170,17 @@ void MainController::setUpWindow() {
     for (PackKind kind : {PackKind::Icons, PackKind::Emoticons, PackKind::Sounds, PackKind::Interface, PackKind::Skin})
         view_.showControl(configureId(kind), false);
     for (int id : {control::kWideSize, control::kNarrowSize}) view_.showControl(id, false);
-    // The banner band runs across the window, pane and all.
+    // The banner band runs across the window, column and all.
     BannerLayout banner = bannerLayout(view_.displayDpi());
-    banner.widthDialogUnits = windowWidthDialogUnits(state_.showPreviews);
+    banner.widthDialogUnits = windowWidthDialogUnits(true);
     view_.loadBanner(banner);
     view_.setWindowIcon(kIconGroup);
     view_.setTitleFont(control::kTitle, kTitleFont);
     view_.appendSystemMenuItem(kRestoreMenuItem, kRestoreMenuText);
+    // The looks' list fills once the packs are read, which it chooses among.
+    view_.createLookControls();
+    view_.putLooks({}, -1, L"");
+    for (int id : {control::kLookList, control::kLookSave, control::kLookDelete}) view_.enableControl(id, false);
     // Shown once its face is set up: drawn once, with nothing that the steps
     // above would hide or change again.
     view_.showWindow(state_.silent == 0);
@@ -226,6 +235,8 @@ void MainController::command(int id, int code) {
         case control::kTitle: return openWebPage();
         case control::kOk: return apply();
         case control::kCancel: return close();
+        case control::kLookSave: return saveLookAsked();
+        case control::kLookDelete: return deleteLookAsked();
         default: return;
     }
 }
@@ -544,6 +555,133 @@ bool MainController::pointerOver(int controlId) {
     return false;
 }
 
-std::wstring MainController::tipText(int controlId) const { return swaplin::tipText(state_, controlId); }
+std::wstring MainController::tipText(int controlId) const {
+    const std::wstring tip = swaplin::tipText(state_, controlId);
+    // A look's pack that is not installed: the row says which it was.
+    if (auto kind = rowOf(controlId, RowPart::List); kind && state_.status(*kind) == RowStatus::Missing) {
+        if (const auto& asked = lookMissing_[rowIndex(*kind)])
+            return fillFormat(kLookPackMissingFormat, {*asked}) + (tip.empty() ? L"" : L"\n" + tip);
+    }
+    return tip;
+}
+
+// ---- looks ----
+
+MessageBoxAnswer MainController::lookBox(const std::wstring& text, MessageBoxButtons buttons, MessageBoxIcon icon) {
+    return system_.desktop.messageBox(text, kLooksTitle, buttons, icon);
+}
+
+void MainController::refreshLooks(std::optional<std::wstring> chosen) {
+    const std::optional<std::wstring> folder = looksFolder(system_.process);
+    looks_ = folder ? savedLooks(system_.files, *folder) : std::vector<std::wstring>();
+    lookChosen_.reset();
+    int selected = -1;
+    for (std::size_t i = 0; chosen && i < looks_.size(); ++i) {
+        if (sameName(looks_[i], *chosen)) {
+            selected = static_cast<int>(i);
+            lookChosen_ = looks_[i];
+            break;
+        }
+    }
+    view_.putLooks(looks_, selected, kNoLooksSaved);
+    view_.enableControl(control::kLookList, !looks_.empty());
+    view_.enableControl(control::kLookSave, true);
+    view_.enableControl(control::kLookDelete, lookChosen_.has_value());
+}
+
+void MainController::lookPicked(int index) {
+    if (closed_ || reading_ || job_ != Job::None) return;
+    if (index < 0 || static_cast<std::size_t>(index) >= looks_.size()) return;
+    chooseLook(looks_[static_cast<std::size_t>(index)]);
+}
+
+void MainController::chooseLook(const std::wstring& name) {
+    const std::optional<std::wstring> folder = looksFolder(system_.process);
+    const std::optional<Look> look =
+        folder ? readLook(system_.files, system_.profiles, lookFilePath(*folder, name)) : std::nullopt;
+    if (!look) {
+        // Gone since the list was filled: the list follows the folder.
+        lookBox(fillFormat(kLookNotFoundFormat, {name, folder.value_or(L"")}), MessageBoxButtons::Ok,
+                MessageBoxIcon::Information);
+        return refreshLooks(std::nullopt);
+    }
+    lookChosen_ = name;
+    view_.enableControl(control::kLookDelete, true);
+    for (PackKind kind : kLookRows) {
+        const std::optional<std::wstring>& asked = look->pack(kind);
+        if (!asked) continue;
+        CategoryList& list = catalogue_.list(kind);
+        // As a request on the command line words it, by the row's first caption.
+        std::wstring caption = initialCaption(kind);
+        if (list.selectByName(*asked) >= 0) {
+            state_.status(kind) = RowStatus::Requested;
+            lookMissing_[rowIndex(kind)].reset();
+        } else {
+            // The row keeps its entry, and says which pack was asked for.
+            state_.status(kind) = RowStatus::Missing;
+            lookMissing_[rowIndex(kind)] = *asked;
+            caption += L" not";
+        }
+        list.setCaption(caption + L" found: " + *asked);
+        captionChanged(kind, list.caption());
+        paneShown_.reset();
+        selectionChanged(kind);
+    }
+}
+
+Look MainController::currentLook() const {
+    Look look;
+    for (PackKind kind : kLookRows)
+        if (const PackEntry* entry = catalogue_.list(kind).entryAt(catalogue_.list(kind).selectedIndex()))
+            look.pack(kind) = entry->displayText;
+    return look;
+}
+
+void MainController::saveLookAsked() {
+    const std::optional<std::wstring> folder = looksFolder(system_.process);
+    if (!folder) {
+        lookBox(kLooksFolderUnknownMessage, MessageBoxButtons::Ok, MessageBoxIcon::Information);
+        return;
+    }
+    const Look look = currentLook();
+    const std::optional<std::wstring> name =
+        view_.askLookName(look.pack(PackKind::Skin).value_or(L""), [&](const std::wstring& typed) {
+            if (const auto problem = lookNameProblem(typed)) {
+                lookBox(fillFormat(kLookNameRefusedFormat, {typed, *problem}), MessageBoxButtons::Ok,
+                        MessageBoxIcon::Information);
+                return false;
+            }
+            if (!fileExists(system_.files, lookFilePath(*folder, typed))) return true;
+            return lookBox(fillFormat(kLookReplaceFormat, {typed}), MessageBoxButtons::YesNo,
+                           MessageBoxIcon::Question) == MessageBoxAnswer::Yes;
+        });
+    if (!name) return;
+    if (const Status saved = saveLook(system_.files, *folder, *name, look); !saved)
+        showFailure(system_, saved.failure());
+    refreshLooks(*name);
+}
+
+void MainController::deleteLookAsked() {
+    const std::optional<std::wstring> folder = looksFolder(system_.process);
+    if (!lookChosen_ || !folder) return;
+    if (lookBox(fillFormat(kLookDeleteFormat, {*lookChosen_}), MessageBoxButtons::YesNo, MessageBoxIcon::Question) !=
+        MessageBoxAnswer::Yes)
+        return;
+    const std::wstring file = lookFilePath(*folder, *lookChosen_);
+    if (!system_.files.moveToRecycleBin(file)) {
+        showFailure(system_, Failure{ExitCode::LookNotSaved, fillFormat(kLookNotDeletedFormat, {file}),
+                                     system_.files.lastError()});
+        return refreshLooks(lookChosen_);
+    }
+    refreshLooks(std::nullopt);
+}
+
+void MainController::saveLookAtStart() {
+    const std::optional<std::wstring> folder = looksFolder(system_.process);
+    const Status saved = folder ? saveLook(system_.files, *folder, *state_.saveLookName, currentLook())
+                                : Status(Failure{ExitCode::LookNotSaved, kLooksFolderUnknownMessage});
+    if (!saved) reportFailure(system_, state_, saved.failure());
+    close();
+}
 
 }  // namespace swaplin

@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/failure.h"
+#include "app/looks.h"
 #include "catalogue/category_list.h"
 #include "catalogue/dtd_reader.h"
 #include "catalogue/initial_selection.h"
@@ -97,6 +98,8 @@ public:
     // window's thread, and the controls under the drop point, which name
     // the row they go to. Files dropped while an install runs wait for it.
     void filesDropped(const std::vector<std::wstring>& files, const std::vector<int>& controlsUnderPoint);
+    // CBN_SELCHANGE of the looks list: entry `index` was chosen.
+    void lookPicked(int index);
     // Whether work runs off the window's thread: an install, a switch or a restore.
     bool working() const { return job_ != Job::None; }
 
@@ -182,6 +185,21 @@ private:
     // A pack was installed or replaced at `folder`: the pane shows it anew.
     void previewChanged(const std::wstring& folder);
 
+    // The looks list anew from the looks' folder, `chosen` chosen in it.
+    void refreshLooks(std::optional<std::wstring> chosen);
+    // The five rows select the packs look `name` asks for; nothing is written.
+    void chooseLook(const std::wstring& name);
+    // Save...: a name asked for, then the rows' entries saved under it.
+    void saveLookAsked();
+    // Delete: asked, then the chosen look's file to the Recycle Bin.
+    void deleteLookAsked();
+    // The five rows' current entries, as a look names them.
+    Look currentLook() const;
+    // /savelook: the client's current choice saved, then the run ends.
+    void saveLookAtStart();
+    // A box about the looks, titled as theirs.
+    MessageBoxAnswer lookBox(const std::wstring& text, MessageBoxButtons buttons, MessageBoxIcon icon);
+
     // The files as the client sees them, once the run's view is decided;
     // every step of the dialog reaches the system through platform_.
     Platform& system_;  // the files as they are, for read()
@@ -221,6 +239,11 @@ private:
     };
     std::deque<DroppedArchive> drops_;
     bool closeAfterJob_ = false;
+    // The looks the list holds, the one chosen in it, and per row the pack
+    // a chosen look asked for that is not installed.
+    std::vector<std::wstring> looks_;
+    std::optional<std::wstring> lookChosen_;
+    std::array<std::optional<std::wstring>, 6> lookMissing_;
 };
 
 }  // namespace swaplin

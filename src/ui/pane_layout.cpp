@@ -13,12 +13,12 @@ PixelRect toPixels(const DialogRect& rect, DialogBase base) {
 PixelRect panePixels(DialogBase base) {
     PixelRect pane = toPixels(kPreviewPaneRect, base);
     pane.top = toPixels(kEmoticonsFrameRect, base).top;
-    pane.bottom = toPixels(kSkinFrameRect, base).bottom;
+    pane.bottom = toPixels(kInterfaceFrameRect, base).bottom;
     return pane;
 }
 
-PixelRect windowClientPixels(bool previews, DialogBase base) {
-    return toPixels({0, 0, windowWidthDialogUnits(previews), kWindowHeightDialogUnits}, base);
+PixelRect windowClientPixels(bool column, DialogBase base) {
+    return toPixels({0, 0, windowWidthDialogUnits(column), kWindowHeightDialogUnits}, base);
 }
 
 }  // namespace swaplin

@@ -22,21 +22,30 @@ struct DialogRect {
 constexpr int kWindowWidthDialogUnits = 215;
 constexpr int kWindowHeightDialogUnits = 258;
 
-// The pane: right of the rows, from the Emoticons frame's top (50) to the
-// Skin frame's bottom (231). 140 units are about 210 pixels at 96 DPI with
-// the usual 6-pixel base width.
-constexpr DialogRect kPreviewPaneRect{210, 50, 140, 181};
+// The column right of the rows holds the pane and, under it, the looks.
+// The pane: from the Emoticons frame's top (50) to the Interface frame's
+// bottom (179). 140 units are about 210 pixels at 96 DPI with the usual
+// 6-pixel base width.
+constexpr DialogRect kPreviewPaneRect{210, 50, 140, 129};
 // The frames the pane runs beside: its top is the first's, its bottom the
 // last's, in pixels as well as in dialog units.
 constexpr DialogRect kEmoticonsFrameRect{10, 50, 195, 30};
+constexpr DialogRect kInterfaceFrameRect{10, 149, 195, 30};
 constexpr DialogRect kSkinFrameRect{10, 182, 195, 49};
+// The looks: a frame beside the Skin frame, as high, with the list and the
+// two buttons placed in it as the Skin row's list and buttons are in theirs.
+constexpr DialogRect kLookFrameRect{210, 182, 140, 49};
+constexpr DialogRect kLookListRect{217, 193, 126, 100};  // the height with its drop-down open
+constexpr DialogRect kLookSaveRect{217, 212, 61, 13};
+constexpr DialogRect kLookDeleteRect{282, 212, 61, 13};
 // The margin right of the pane, as wide as the frames keep on their left.
 constexpr int kPreviewPaneMargin = 10;
 
 // The client width of the window in dialog units: the template's, or with
-// the pane, wide enough for it and its margin.
-constexpr int windowWidthDialogUnits(bool previews) {
-    return previews ? kPreviewPaneRect.right() + kPreviewPaneMargin : kWindowWidthDialogUnits;
+// the column (the pane and the looks), wide enough for it and its margin.
+// Every window has the column; without the pane it holds the looks alone.
+constexpr int windowWidthDialogUnits(bool column) {
+    return column ? kPreviewPaneRect.right() + kPreviewPaneMargin : kWindowWidthDialogUnits;
 }
 
 // The dialog's base units in pixels, from its font at the display's resolution.
@@ -62,11 +71,11 @@ struct PixelRect {
 PixelRect toPixels(const DialogRect& rect, DialogBase base);
 
 // The pane in pixels: across as kPreviewPaneRect maps, and from the
-// Emoticons frame's top to the Skin frame's bottom as they are placed (a
-// height mapped on its own could miss the frame's bottom by a pixel).
+// Emoticons frame's top to the Interface frame's bottom as they are placed
+// (a height mapped on its own could miss the frame's bottom by a pixel).
 PixelRect panePixels(DialogBase base);
 
-// The window's client area in pixels, with or without the pane.
-PixelRect windowClientPixels(bool previews, DialogBase base);
+// The window's client area in pixels, with or without the column.
+PixelRect windowClientPixels(bool column, DialogBase base);
 
 }  // namespace swaplin

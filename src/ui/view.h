@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,20 @@ public:
     // Writing face). endJobFace() puts the window back as it was.
     virtual void showJobFace(JobFace face, const std::wstring& text) = 0;
     virtual void endJobFace() = 0;
+
+    // Makes the looks' frame, list and buttons (control::kLook...) in the
+    // column beside the rows, under the pane's place.
+    virtual void createLookControls() = 0;
+    // The looks list holds `names`, in their order, `selected` chosen (-1:
+    // none); with no names it shows `emptyText`, chosen, and is disabled.
+    virtual void putLooks(const std::vector<std::wstring>& names, int selected, const std::wstring& emptyText) = 0;
+    virtual void enableControl(int id, bool enabled) = 0;
+    // The small dialog that asks for a look's name, `offered` in its edit
+    // box: OK hands the name to `accepts`, which says why it will not do
+    // (its boxes) and returns false to keep the dialog open. None when the
+    // dialog was cancelled.
+    virtual std::optional<std::wstring> askLookName(const std::wstring& offered,
+                                                    const std::function<bool(const std::wstring&)>& accepts) = 0;
 };
 
 }  // namespace swaplin

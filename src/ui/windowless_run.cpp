@@ -44,6 +44,12 @@ public:
     void stopJob() override {}
     void showJobFace(JobFace, const std::wstring&) override {}
     void endJobFace() override {}
+    void createLookControls() override {}
+    void putLooks(const std::vector<std::wstring>&, int, const std::wstring&) override {}
+    void enableControl(int, bool) override {}
+    std::optional<std::wstring> askLookName(const std::wstring&, const std::function<bool(const std::wstring&)>&) override {
+        return std::nullopt;
+    }
 
 private:
     std::map<int, std::wstring> texts_;
@@ -51,7 +57,9 @@ private:
 
 }  // namespace
 
-bool runsWithoutWindow(const AppState& state) { return state.silent != 0 || state.restore != 0; }
+bool runsWithoutWindow(const AppState& state) {
+    return state.silent != 0 || state.restore != 0 || state.saveLookName.has_value();
+}
 
 void runWithoutWindow(Platform& platform, AppState& state) {
     WindowlessView view;

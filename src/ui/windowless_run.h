@@ -9,7 +9,7 @@
 
 namespace swaplin {
 
-// True when the run never shows its window: a silent run or a restore.
+// True when the run never shows its window: a silent run, a restore or a /savelook.
 bool runsWithoutWindow(const AppState& state);
 
 // The dialog's whole logic, from its preparation to its close, with no

@@ -30,6 +30,9 @@ namespace swaplin::window {
 namespace {
 
 constexpr int kDialogTemplate = 1000;
+// The dialog that asks for a look's name, and its edit box.
+constexpr int kLookNameTemplate = 1010;
+constexpr int kLookNameEdit = 1011;
 // Said by the reading's worker: the installation has been read.
 constexpr UINT kReadingDoneMessage = WM_APP + 1;
 // Posted to itself between the slices of the lists, so that the window
@@ -362,7 +365,101 @@ public:
     }
     const WindowFace& face() const { return face_; }
 
+    void createLookControls() override {
+        widenForColumn(dialog_);
+        const DialogBase base = dialogBase(dialog_);
+        const WPARAM font = static_cast<WPARAM>(::SendMessageW(dialog_, WM_GETFONT, 0, 0));
+        HINSTANCE instance = ::GetModuleHandleW(nullptr);
+        struct Made {
+            const wchar_t* className;
+            const wchar_t* text;
+            DWORD style;
+            DialogRect rect;
+            int id;
+        };
+        const Made made[] = {
+            {L"Button", L"&Looks", BS_GROUPBOX, kLookFrameRect, control::kLookFrame},
+            {L"ComboBox", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kLookListRect, control::kLookList},
+            {L"Button", L"Sa&ve...", BS_PUSHBUTTON | WS_TABSTOP, kLookSaveRect, control::kLookSave},
+            {L"Button", L"&Delete", BS_PUSHBUTTON | WS_TABSTOP, kLookDeleteRect, control::kLookDelete},
+        };
+        for (const Made& control : made) {
+            const PixelRect place = toPixels(control.rect, base);
+            HWND window = ::CreateWindowExW(0, control.className, control.text, WS_CHILD | WS_VISIBLE | control.style,
+                                            place.left, place.top, place.right - place.left, place.bottom - place.top,
+                                            dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
+                                            instance, nullptr);
+            ::SendMessageW(window, WM_SETFONT, font, FALSE);
+        }
+    }
+    void putLooks(const std::vector<std::wstring>& names, int selected, const std::wstring& emptyText) override {
+        HWND list = ::GetDlgItem(dialog_, control::kLookList);
+        ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+        ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
+        ::SendMessageW(list, CB_INITSTORAGE, names.size(), 0);
+        for (const std::wstring& name : names)
+            ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        if (names.empty() && !emptyText.empty()) {
+            ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(emptyText.c_str()));
+            selected = 0;
+        }
+        ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+        ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(list, nullptr, TRUE);
+    }
+    void enableControl(int id, bool enabled) override {
+        HWND control = ::GetDlgItem(dialog_, id);
+        // The focus leaves a control that is disabled, for the next one.
+        if (!enabled && ::GetFocus() == control) ::SendMessageW(dialog_, WM_NEXTDLGCTL, 0, FALSE);
+        ::EnableWindow(control, enabled ? TRUE : FALSE);
+    }
+    std::optional<std::wstring> askLookName(const std::wstring& offered,
+                                            const std::function<bool(const std::wstring&)>& accepts) override {
+        LookNameQuestion question{offered, accepts, std::nullopt};
+        ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kLookNameTemplate), dialog_,
+                          lookNameProcedure, reinterpret_cast<LPARAM>(&question));
+        return question.answer;
+    }
+
 private:
+    // The name dialog's question and answer.
+    struct LookNameQuestion {
+        const std::wstring& offered;
+        const std::function<bool(const std::wstring&)>& accepts;
+        std::optional<std::wstring> answer;
+    };
+    static INT_PTR CALLBACK lookNameProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_INITDIALOG) {
+            ::SetWindowLongPtrW(box, DWLP_USER, lParam);
+            auto* question = reinterpret_cast<LookNameQuestion*>(lParam);
+            HWND edit = ::GetDlgItem(box, kLookNameEdit);
+            ::SetWindowTextW(edit, question->offered.c_str());
+            ::SendMessageW(edit, EM_SETSEL, 0, -1);
+            ::SetFocus(edit);
+            return FALSE;  // the focus is set
+        }
+        auto* question = reinterpret_cast<LookNameQuestion*>(::GetWindowLongPtrW(box, DWLP_USER));
+        if (message != WM_COMMAND || !question) return FALSE;
+        switch (LOWORD(wParam)) {
+            case IDOK: {
+                HWND edit = ::GetDlgItem(box, kLookNameEdit);
+                std::wstring typed(static_cast<std::size_t>(::GetWindowTextLengthW(edit)) + 1, L'\0');
+                typed.resize(static_cast<std::size_t>(::GetWindowTextW(edit, typed.data(), static_cast<int>(typed.size()))));
+                // A refused name keeps the dialog open, the name chosen for typing over.
+                if (!question->accepts(typed)) {
+                    ::SendMessageW(box, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+                    ::SendMessageW(edit, EM_SETSEL, 0, -1);
+                    return TRUE;
+                }
+                question->answer = typed;
+                ::EndDialog(box, IDOK);
+                return TRUE;
+            }
+            case IDCANCEL: ::EndDialog(box, IDCANCEL); return TRUE;
+            default: return FALSE;
+        }
+    }
+
     // The job's text and progress bar, where the caller's message stands,
     // made with the first job.
     void makeJobControls() {
@@ -385,10 +482,11 @@ private:
     }
     // What a job disables: the lists and OK, and Cancel where the job
     // cannot be stopped.
-    static constexpr std::array<int, 8> kJobControlIds{listId(PackKind::Emoticons), listId(PackKind::Sounds),
-                                                       listId(PackKind::Skin),      listId(PackKind::Icons),
-                                                       listId(PackKind::Interface), listId(PackKind::Profile),
-                                                       control::kOk,                control::kCancel};
+    static constexpr std::array<int, 11> kJobControlIds{
+        listId(PackKind::Emoticons), listId(PackKind::Sounds),    listId(PackKind::Skin),
+        listId(PackKind::Icons),     listId(PackKind::Interface), listId(PackKind::Profile),
+        control::kLookList,          control::kLookSave,          control::kLookDelete,
+        control::kOk,                control::kCancel};
 
     HWND dialog_ = nullptr;
     WindowFace face_;
@@ -570,6 +668,11 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
                 activateTooltips(true);
                 context->view.listClosedUp(id);
             }
+            if (id == control::kLookList && code == CBN_SELCHANGE) {
+                context->controller.lookPicked(
+                    static_cast<int>(::SendMessageW(reinterpret_cast<HWND>(lParam), CB_GETCURSEL, 0, 0)));
+                return 0;
+            }
             const auto row = rowOf(id, RowPart::List);
             if (row && code == CBN_SELCHANGE && lParam != 0) {
                 // A selection the user made: the model follows the control.
@@ -638,13 +741,12 @@ std::vector<unsigned char> templateOfWidth(HINSTANCE instance, int width) {
 HWND makeDialog(DialogContext& context) {
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     const LPARAM parameter = reinterpret_cast<LPARAM>(&context);
-    if (context.state.showPreviews) {
-        std::vector<unsigned char> wide = templateOfWidth(instance, windowWidthDialogUnits(true));
-        // The copy's storage is aligned as the dialog manager needs its template.
-        if (!wide.empty())
-            return ::CreateDialogIndirectParamW(instance, reinterpret_cast<LPCDLGTEMPLATEW>(wide.data()), nullptr,
-                                                dialogProcedure, parameter);
-    }
+    // Made at its full width, the column beside the rows and all, and centred as such.
+    std::vector<unsigned char> wide = templateOfWidth(instance, windowWidthDialogUnits(true));
+    // The copy's storage is aligned as the dialog manager needs its template.
+    if (!wide.empty())
+        return ::CreateDialogIndirectParamW(instance, reinterpret_cast<LPCDLGTEMPLATEW>(wide.data()), nullptr,
+                                            dialogProcedure, parameter);
     return ::CreateDialogParamW(instance, MAKEINTRESOURCEW(kDialogTemplate), nullptr, dialogProcedure, parameter);
 }
 

@@ -254,14 +254,24 @@ LRESULT CALLBACK paneProcedure(HWND pane, UINT message, WPARAM wParam, LPARAM lP
     return ::DefWindowProcW(pane, message, wParam, lParam);
 }
 
-// The dialog's base units in pixels: what its template's units are mapped with.
+}  // namespace
+
 DialogBase dialogBase(HWND dialog) {
     RECT units{0, 0, 4, 8};
     ::MapDialogRect(dialog, &units);
     return {units.right, units.bottom};
 }
 
-}  // namespace
+void widenForColumn(HWND dialog) {
+    RECT client{};
+    ::GetClientRect(dialog, &client);
+    const int extra = windowClientPixels(true, dialogBase(dialog)).right - client.right;
+    if (extra <= 0) return;
+    RECT window{};
+    ::GetWindowRect(dialog, &window);
+    ::SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left + extra, window.bottom - window.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 PreviewPane::PreviewPane() : state_(std::make_unique<State>()) {}
 
@@ -283,20 +293,8 @@ void PreviewPane::create(HWND dialog, std::function<ClientView()> clientView) {
     paneClass.lpszClassName = kPaneClass;
     ::RegisterClassExW(&paneClass);  // fails harmlessly when registered already
 
-    // The window is made at its full width from a widened template, and
-    // centred as such. Should that template not have been had, the window
-    // grows to the right here from where it was centred.
-    const DialogBase base = dialogBase(dialog);
-    RECT client{};
-    ::GetClientRect(dialog, &client);
-    const int extra = windowClientPixels(true, base).right - client.right;
-    if (extra > 0) {
-        RECT window{};
-        ::GetWindowRect(dialog, &window);
-        ::SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left + extra, window.bottom - window.top,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    const PixelRect place = panePixels(base);
+    widenForColumn(dialog);
+    const PixelRect place = panePixels(dialogBase(dialog));
     state.pane = ::CreateWindowExW(WS_EX_STATICEDGE, kPaneClass, L"", WS_CHILD | WS_VISIBLE, place.left, place.top,
                                    place.right - place.left, place.bottom - place.top, dialog,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(control::kPreviewPane)), instance,

@@ -11,8 +11,16 @@
 #include "client/virtual_store.h"
 #include "platform/win32/windows_api.h"
 #include "preview/pane_content.h"
+#include "ui/pane_layout.h"
 
 namespace swaplin::window {
+
+// The dialog's base units in pixels: what its template's units are mapped with.
+DialogBase dialogBase(HWND dialog);
+// The window is made at its full width from a widened template, and centred
+// as such. Should that template not have been had, the window grows to the
+// right here, from where it was centred, by the column beside the rows.
+void widenForColumn(HWND dialog);
 
 class PreviewPane {
 public:
@@ -21,8 +29,8 @@ public:
     PreviewPane(const PreviewPane&) = delete;
     PreviewPane& operator=(const PreviewPane&) = delete;
 
-    // Widens `dialog` by the pane where its template did not, and makes the
-    // pane in it. `clientView` gives the files as the client sees them, at
+    // Widens `dialog` by the column where its template did not, and makes
+    // the pane in it. `clientView` gives the files as the client sees them, at
     // the moment a picture is asked for.
     void create(HWND dialog, std::function<ClientView()> clientView);
     // Shows `content`: its texts at once, its preview once read.

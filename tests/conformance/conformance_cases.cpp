@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/files.h"
+#include "app/looks.h"
 #include "app/ini.h"
 #include "app/text.h"
 #include "client/locator.h"
@@ -790,6 +791,36 @@ TEST_F(Conformance, VersionGateReadsTheClientsProductVersion) {
         EXPECT_EQ(state.clientVersion.minor(), c.version.minor);
         EXPECT_TRUE(equalsNoCase(system().process.currentDirectory(), folder_));
     }
+}
+
+TEST_F(Conformance, AFileMovedToTheRecycleBinLeavesItsFolderAndTheRestStays) {
+    put(L"Night.ini", "look");
+    put(L"Day.ini", "other");
+    ASSERT_TRUE(files().moveToRecycleBin(at(L"Night.ini")));
+    EXPECT_FALSE(fileExists(files(), at(L"Night.ini")));
+    EXPECT_EQ(bytesOf(L"Day.ini"), "other");
+    // A file that is not there stays a failure, and nothing else goes.
+    EXPECT_FALSE(files().moveToRecycleBin(at(L"Night.ini")));
+    EXPECT_NE(files().lastError(), kErrorSuccess);
+    EXPECT_EQ(bytesOf(L"Day.ini"), "other");
+}
+
+TEST_F(Conformance, ALookFileIsReadWithAnyNameThroughTheIniFunctions) {
+    Look look;
+    look.pack(PackKind::Emoticons) = L"\u0421\u043c\u0430\u0439\u043b\u044b";  // Cyrillic
+    look.pack(PackKind::Sounds) = L"\u97f3\u58f0";                              // CJK
+    look.pack(PackKind::Skin) = L"Caf\u00e9 = Cr\u00e8me";
+    look.pack(PackKind::Icons) = L" Blue ";  // blanks at its ends
+    look.pack(PackKind::Interface) = L"\"Quoted\"";
+    put(L"look.ini", lookFileBytes(look));
+    const auto read = readLook(files(), profiles(), at(L"look.ini"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->pack(PackKind::Emoticons), look.pack(PackKind::Emoticons));
+    EXPECT_EQ(read->pack(PackKind::Sounds), look.pack(PackKind::Sounds));
+    EXPECT_EQ(read->pack(PackKind::Skin), look.pack(PackKind::Skin));
+    EXPECT_EQ(read->pack(PackKind::Icons), look.pack(PackKind::Icons));
+    EXPECT_EQ(read->pack(PackKind::Interface), look.pack(PackKind::Interface));
+    EXPECT_FALSE(readLook(files(), profiles(), at(L"none.ini")));
 }
 
 }  // namespace

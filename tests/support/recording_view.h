@@ -72,6 +72,29 @@ public:
     }
     void showJobFace(JobFace face, const std::wstring& text) override { jobFaces.push_back({face, text}); }
     void endJobFace() override { jobFaces.push_back({std::nullopt, L""}); }
+    void createLookControls() override { ++lookControlsMade; }
+    void putLooks(const std::vector<std::wstring>& names, int selected, const std::wstring& emptyText) override {
+        looks = names;
+        lookSelected = selected;
+        looksEmptyText = names.empty() ? emptyText : std::wstring();
+    }
+    void enableControl(int id, bool enabled) override { enabled_[id] = enabled; }
+    bool enabled(int id) const {
+        auto found = enabled_.find(id);
+        return found == enabled_.end() || found->second;
+    }
+    // The name dialog answers with the names in `typedNames`, one an OK,
+    // until `accepts` takes one; running out of them is Cancel.
+    std::optional<std::wstring> askLookName(const std::wstring& offered,
+                                            const std::function<bool(const std::wstring&)>& accepts) override {
+        offeredNames.push_back(offered);
+        while (!typedNames.empty()) {
+            const std::wstring name = typedNames.front();
+            typedNames.erase(typedNames.begin());
+            if (accepts(name)) return name;
+        }
+        return std::nullopt;
+    }
     // Runs the waiting job's work with `progress`, then its end, as the
     // window's thread would once the job's thread has ended.
     void runJob(Platform& platform, WorkProgress& progress);
@@ -108,6 +131,16 @@ public:
         bool operator==(const ShownJobFace& other) const { return face == other.face && text == other.text; }
     };
     std::vector<ShownJobFace> jobFaces;
+
+    // The looks' controls: made, what the list holds and shows, the
+    // controls enabled or not, and the name dialog's offers and answers.
+    int lookControlsMade = 0;
+    std::vector<std::wstring> looks;
+    int lookSelected = -1;
+    std::wstring looksEmptyText;
+    std::map<int, bool> enabled_;
+    std::vector<std::wstring> offeredNames;
+    std::vector<std::wstring> typedNames;
 
     // Pictures, font and brushes: 0 or nullopt when none lives.
     int banner = 0;

@@ -743,4 +743,12 @@ bool HostFileSystem::deleteFile(const std::wstring& path) {
     });
 }
 
+bool HostFileSystem::moveToRecycleBin(const std::wstring& path) {
+    const std::optional<std::string> bytes = readFile(path);
+    if (!bytes) return false;
+    if (!deleteFile(path)) return false;
+    recycled_.push_back({fullPath(path), *bytes});
+    return true;
+}
+
 }  // namespace swaplin::host

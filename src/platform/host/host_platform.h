@@ -134,6 +134,14 @@ public:
     bool copyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) override;
     bool replaceFile(const std::wstring& replacement, const std::wstring& target) override;
     bool deleteFile(const std::wstring& path) override;
+    // The host has no Recycle Bin: the file's path and bytes are kept in
+    // recycled() and the file is gone from its folder.
+    bool moveToRecycleBin(const std::wstring& path) override;
+    struct RecycledFile {
+        std::wstring path;
+        std::string bytes;
+    };
+    const std::vector<RecycledFile>& recycled() const { return recycled_; }
     std::wstring windowsDirectory() override { return windowsDirectory_; }
     std::optional<std::wstring> createTemporaryFile(const std::wstring& folder, const std::wstring& prefix) override;
     bool moveFileNoReplace(const std::wstring& from, const std::wstring& to) override;
@@ -148,6 +156,7 @@ public:
     bool folderAcceptsNewFiles(const std::wstring& folder) override;
 
 private:
+    std::vector<RecycledFile> recycled_;
     class HostNewFile;
 
     // The pauses of the wait for a hold: the clock moves, nothing waits.

@@ -254,6 +254,23 @@ bool Win32FileSystem::deleteFile(const std::wstring& path) {
     return retried(HoldTarget::Existing, &path, [&] { return ::DeleteFileW(path.c_str()) != 0 || failed(); });
 }
 
+bool Win32FileSystem::moveToRecycleBin(const std::wstring& path) {
+    // The shell needs a full path to keep the file for undo, and a list of
+    // paths ended by an empty one.
+    std::wstring from = fullPath(path);
+    from.push_back(L'\0');
+    SHFILEOPSTRUCTW operation{};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+    const int result = ::SHFileOperationW(&operation);
+    if (result == 0 && !operation.fAnyOperationsAborted && ::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return true;
+    // The shell's own codes above 0x70 are no system errors; below, they are.
+    lastError_ = result > 0 && result < 0x71 ? static_cast<std::uint32_t>(result) : ERROR_ACCESS_DENIED;
+    return false;
+}
+
 std::wstring Win32FileSystem::windowsDirectory() {
     wchar_t buffer[MAX_PATH + 1];
     UINT length = ::GetWindowsDirectoryW(buffer, MAX_PATH + 1);

@@ -30,6 +30,7 @@ public:
     bool copyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) override;
     bool replaceFile(const std::wstring& replacement, const std::wstring& target) override;
     bool deleteFile(const std::wstring& path) override;
+    bool moveToRecycleBin(const std::wstring& path) override;
     std::wstring windowsDirectory() override;
     std::optional<std::wstring> createTemporaryFile(const std::wstring& folder, const std::wstring& prefix) override;
     bool moveFileNoReplace(const std::wstring& from, const std::wstring& to) override;
