@@ -113,7 +113,11 @@ for dpi in 96 192; do
         wineserver -k
         continue
     fi
-    check "$dpi DPI, previews=0: the window has its size without the pane" is "$client_w $client_h" "${template_size[$dpi]}"
+    read -r template_w template_h <<<"${template_size[$dpi]}"
+    check "$dpi DPI, previews=0: the window keeps the column beside the rows, for the looks" \
+        test "$client_w" -gt "$template_w" -a "$client_h" -eq "$template_h"
+    check "$dpi DPI, previews=0: the looks are there" \
+        bash -c "timeout 30 wine '$WINDOW_PROBE' control 'The Swaplin' 2111 >/dev/null 2>&1"
     check "$dpi DPI, previews=0: there is no pane" \
         bash -c "! timeout 30 wine '$WINDOW_PROBE' control 'The Swaplin' 2100 >/dev/null 2>&1"
     relative_rects >"$work/rects-without"
@@ -130,8 +134,8 @@ for dpi in 96 192; do
     relative_rects >"$work/rects-with"
     check "$dpi DPI: every control of the template keeps its rectangle" \
         bash -c "diff '$work/rects-without' '$work/rects-with' >&2"
-    check "$dpi DPI: the window is wider by the pane, no taller" \
-        test "$client_w" -gt "$width_without" -a "$client_h" -eq "$height_without"
+    check "$dpi DPI: the pane takes its place in the column: the window keeps its size" \
+        test "$client_w" -eq "$width_without" -a "$client_h" -eq "$height_without"
     read -r pane_x pane_y pane_w pane_h pane_visible <<<"$rect_2100"
     rightmost=0
     for id in $frames; do
@@ -140,12 +144,12 @@ for dpi in 96 192; do
         ((x + w > rightmost)) && rightmost=$((x + w))
     done
     read -r _ emoticons_top _ _ _ <<<"$rect_3004"
-    read -r _ skin_top _ skin_h _ <<<"$rect_3006"
+    read -r _ interface_top _ interface_h _ <<<"$rect_3008"
     check "$dpi DPI: the pane shows" is "$pane_visible" 1
     check "$dpi DPI: right of the rows" test "$pane_x" -ge "$rightmost"
     check "$dpi DPI: and inside the window" test $((pane_x + pane_w)) -le $((client_x + client_w))
     check "$dpi DPI: from the Emoticons frame's top" is "$pane_y" "$emoticons_top"
-    check "$dpi DPI: to the Skin frame's bottom" is $((pane_y + pane_h)) $((skin_top + skin_h))
+    check "$dpi DPI: to the Interface frame's bottom" is $((pane_y + pane_h)) $((interface_top + interface_h))
 
     id=$(xdotool search --onlyvisible --name '^The Swaplin$' | head -1)
     xdotool windowfocus "$id" 2>/dev/null || true

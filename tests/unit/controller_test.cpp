@@ -406,8 +406,10 @@ TEST_F(Controller, NoPreviewPaneWhenTheSettingsLeaveItOut) {
     controller->dropDownCancelled(listId(PackKind::Emoticons));
     EXPECT_EQ(view.panesCreated, 0);
     EXPECT_TRUE(view.panes.empty());
+    // The column beside the rows stays, for the looks.
     ASSERT_TRUE(view.bannerLayout.has_value());
-    EXPECT_EQ(view.bannerLayout->widthDialogUnits, 215);
+    EXPECT_EQ(view.bannerLayout->widthDialogUnits, windowWidthDialogUnits(true));
+    EXPECT_EQ(view.lookControlsMade, 1);
 }
 
 TEST_F(Controller, ThePaneFollowsNothingWhileThePacksAreRead) {

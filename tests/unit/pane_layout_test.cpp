@@ -68,7 +68,8 @@ TEST(PaneLayout, TheTemplateIsTheWindowWithoutThePane) {
     ASSERT_NE(controlRect(dialog, 3004), nullptr);
     ASSERT_NE(controlRect(dialog, 3006), nullptr);
     EXPECT_EQ(kPreviewPaneRect.y, controlRect(dialog, 3004)->y);
-    EXPECT_EQ(kPreviewPaneRect.bottom(), controlRect(dialog, 3006)->bottom());
+    EXPECT_EQ(kPreviewPaneRect.bottom(), controlRect(dialog, 3008)->bottom());
+    EXPECT_EQ(kInterfaceFrameRect, *controlRect(dialog, 3008));
     EXPECT_EQ(kEmoticonsFrameRect, *controlRect(dialog, 3004));
     EXPECT_EQ(kSkinFrameRect, *controlRect(dialog, 3006));
 }
@@ -94,7 +95,7 @@ TEST(PaneLayout, ThePaneLiesRightOfEveryControlInTheWiderWindow) {
         EXPECT_LE(pane.bottom, described.bottom) << what;
         // Level with the frames it runs beside, to the pixel.
         EXPECT_EQ(pane.top, toPixels(*controlRect(dialog, 3004), display.base).top) << what;
-        EXPECT_EQ(pane.bottom, toPixels(*controlRect(dialog, 3006), display.base).bottom) << what;
+        EXPECT_EQ(pane.bottom, toPixels(*controlRect(dialog, 3008), display.base).bottom) << what;
         // Every control keeps the rectangle it has in the described window,
         // within its width; the pane covers none of them: beside it, the
         // rows lie left of it; the title above and the buttons below it
@@ -107,7 +108,24 @@ TEST(PaneLayout, ThePaneLiesRightOfEveryControlInTheWiderWindow) {
             if (beside) ++besideThePane;
             EXPECT_TRUE(!beside || rect.right <= pane.left) << what << " control " << control.id;
         }
-        EXPECT_EQ(besideThePane, 24) << what;  // all but the title, subtitle, caller text, OK and Cancel
+        EXPECT_EQ(besideThePane, 18) << what;  // the rows down to Interface, and the two size templates
+        // The looks: under the pane, in its column, beside the Skin frame,
+        // right of every control of the template and inside the window.
+        const PixelRect frame = toPixels(kLookFrameRect, display.base);
+        EXPECT_EQ(frame.top, toPixels(*controlRect(dialog, 3006), display.base).top) << what;
+        EXPECT_EQ(frame.bottom, toPixels(*controlRect(dialog, 3006), display.base).bottom) << what;
+        EXPECT_GT(frame.top, pane.bottom) << what;
+        EXPECT_EQ(frame.left, pane.left) << what;
+        EXPECT_EQ(frame.right, pane.right) << what;
+        for (const DialogRect& inside : {kLookSaveRect, kLookDeleteRect, DialogRect{kLookListRect.x, kLookListRect.y,
+                                                                                     kLookListRect.width, 12}}) {
+            const PixelRect rect = toPixels(inside, display.base);
+            EXPECT_GT(rect.left, frame.left) << what;
+            EXPECT_LT(rect.right, frame.right) << what;
+            EXPECT_GT(rect.top, frame.top) << what;
+            EXPECT_LT(rect.bottom, frame.bottom) << what;
+        }
+        EXPECT_LE(toPixels(kLookSaveRect, display.base).right, toPixels(kLookDeleteRect, display.base).left) << what;
         // The pane is about as wide as a 200-pixel picture at 100 %, growing with the display.
         EXPECT_GE(pane.right - pane.left, 200 * display.dpi / 96) << what;
     }
