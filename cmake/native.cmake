@@ -71,6 +71,7 @@ target_link_libraries(swaplin_install_bench PRIVATE swaplin_test_support)
 add_executable(kill_test tests/kill/kill_test.cpp)
 target_link_libraries(kill_test PRIVATE swaplin_test_support)
 add_test(NAME kill/short COMMAND kill_test --runs 25)
+add_test(NAME kill/look-short COMMAND kill_test --runs 25 --look)
 # Installs from an archive killed the same way: `install_kill_test --runs 300`.
 add_executable(install_kill_test tests/kill/install_kill_test.cpp)
 target_link_libraries(install_kill_test PRIVATE swaplin_test_support)

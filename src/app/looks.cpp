@@ -120,13 +120,15 @@ std::string lookFileBytes(const Look& look) {
     return bytes;
 }
 
-Status saveLook(FileSystem& files, const std::wstring& folder, const std::wstring& name, const Look& look) {
+Status saveLook(FileSystem& files, const std::wstring& folder, const std::wstring& name, const Look& look,
+                std::int64_t now) {
     const std::wstring path = lookFilePath(folder, name);
     // The folder and the one above it, made where missing; what stands in
     // their way shows as the write's failure.
     const std::size_t parent = folder.rfind(L'\\');
     if (parent != std::wstring::npos) files.createDirectory(folder.substr(0, parent));
     files.createDirectory(folder);
+    clearLeftovers(files, folder, now);
     if (const WriteResult written = placeFile(files, path, lookFileBytes(look), Placement::Replace); !written)
         return Failure{ExitCode::LookNotSaved, fillFormat(kNotWrittenFormat, {path}), written.systemError()};
     return {};

@@ -62,8 +62,11 @@ std::string lookFileBytes(const Look& look);
 
 // Saves the look as `name` in `folder`, making the folder (and its
 // parent) where needed, through the safe write: a kill at any moment
-// leaves the look as it was or as it is now. The name must have passed
-// lookNameProblem(). Fails with the file's name and the system's reason.
-Status saveLook(FileSystem& files, const std::wstring& folder, const std::wstring& name, const Look& look);
+// leaves the look as it was or as it is now, and the temporary file a
+// killed save left goes with a later save (`now`: the current time in
+// seconds). The name must have passed lookNameProblem(). Fails with the
+// file's name and the system's reason.
+Status saveLook(FileSystem& files, const std::wstring& folder, const std::wstring& name, const Look& look,
+                std::int64_t now);
 
 }  // namespace swaplin

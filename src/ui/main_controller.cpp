@@ -656,7 +656,8 @@ void MainController::saveLookAsked() {
                            MessageBoxIcon::Question) == MessageBoxAnswer::Yes;
         });
     if (!name) return;
-    if (const Status saved = saveLook(system_.files, *folder, *name, look); !saved)
+    if (const Status saved = saveLook(system_.files, *folder, *name, look, system_.process.currentTimeSeconds());
+        !saved)
         showFailure(system_, saved.failure());
     refreshLooks(*name);
 }
@@ -678,7 +679,8 @@ void MainController::deleteLookAsked() {
 
 void MainController::saveLookAtStart() {
     const std::optional<std::wstring> folder = looksFolder(system_.process);
-    const Status saved = folder ? saveLook(system_.files, *folder, *state_.saveLookName, currentLook())
+    const Status saved = folder ? saveLook(system_.files, *folder, *state_.saveLookName, currentLook(),
+                                           system_.process.currentTimeSeconds())
                                 : Status(Failure{ExitCode::LookNotSaved, kLooksFolderUnknownMessage});
     if (!saved) reportFailure(system_, state_, saved.failure());
     close();

@@ -5,7 +5,10 @@
 // the earlier one or the old DTD (it is made as a second name of the DTD),
 // and one more run must finish the job.
 //
-//   kill_test [--runs N] [--seed S]
+// With --look the run is a /savelook instead: the look's file must be absent,
+// the old look or the new one, and nothing else changed.
+//
+//   kill_test [--runs N] [--seed S] [--look]
 //
 // Prints its counts; exits with 1 when any file was found damaged.
 #include <stdlib.h>
@@ -87,16 +90,25 @@ void layOut(const std::string& root) {
          swaplin::testing::makePeImage({kProgramMajor, kProgramMinor, kProgramThird, kProgramFourth}));
 }
 
+bool savesALook = false;  // --look
+
 // The whole silent run, as swaplin.exe does it; in a child process.
 [[noreturn]] void silentRun(const std::string& root) {
     host::HostPlatform host;
     AppState state;
     swaplin::testing::startAsAddOnCopy(host, state, root);
-    state.silent = 1;
-    state.requestedEmoticons = L"Yellow";
-    state.requestedSounds = L"Birds";
-    state.requestedIcons = L"Neon";
-    state.requestedSkin = L"Bluebird";
+    if (savesALook) {
+        // /savelook Night: the client's current packs, into C:\AppData's looks.
+        host.process.environment[L"APPDATA"] = L"C:\\AppData";
+        state.saveLookName = L"Night";
+        state.noUpdate = 1;
+    } else {
+        state.silent = 1;
+        state.requestedEmoticons = L"Yellow";
+        state.requestedSounds = L"Birds";
+        state.requestedIcons = L"Neon";
+        state.requestedSkin = L"Bluebird";
+    }
     swaplin::testing::RecordingView view;
     MainController controller(host.platform, state, view);
     controller.initialise();
@@ -121,19 +133,80 @@ void removeLeftovers(const Paths& paths) {
         if (entry.path().filename().string().rfind("SWt", 0) == 0) fs::remove(entry.path());
 }
 
+// /savelook runs killed at random moments: the look is absent (where it was),
+// the old one or the new one, and the client's files are as they were.
+int lookKills(const std::string& root, int runs, unsigned seed) {
+    const std::string trillian = root + "/Trillian";
+    const std::string looks = root + "/AppData/The Swaplin/Looks";
+    const std::string look = looks + "/Night.ini";
+    fs::create_directories(root + "/AppData");
+    const std::string dtd = slurp(trillian + "/stixe/trillian.dtd"), ini = slurp(trillian + "/users/Alice/trillian.ini");
+    const char oldBytes[] = "\xFF\xFE[\0S\0w\0a\0p\0l\0i\0n\0]\0\r\0\n\0";
+    const std::string oldLook(oldBytes, sizeof oldBytes - 1);
+
+    std::vector<double> durations;
+    std::string newLook;
+    for (int i = 0; i < 5; ++i) {
+        fs::remove_all(root + "/AppData/The Swaplin");
+        auto start = Clock::now();
+        if (!finishes(root)) {
+            std::fprintf(stderr, "kill_test: an uninterrupted /savelook failed\n");
+            return 2;
+        }
+        durations.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        newLook = slurp(look);
+    }
+    std::sort(durations.begin(), durations.end());
+    const double runMicros = durations[durations.size() / 2];
+
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> moment(0.0, 1.1 * runMicros);
+    int killed = 0, absent = 0, old = 0, fresh = 0, damaged = 0, finished = 0;
+    for (int run = 0; run < runs; ++run) {
+        // Every other run finds the look saved before, as a replacing save does.
+        fs::remove_all(root + "/AppData/The Swaplin");
+        if (run % 2 == 1) {
+            fs::create_directories(looks);
+            spit(look, oldLook);
+        }
+        if (runKilledAfter(root, std::chrono::microseconds(static_cast<long>(moment(random))))) ++killed;
+        const std::optional<std::string> found = slurpIfThere(look);
+        bool bad = false;
+        if (!found && run % 2 == 0) ++absent;
+        else if (found == oldLook && run % 2 == 1) ++old;
+        else if (found == newLook) ++fresh;
+        else bad = true, std::fprintf(stderr, "run %d: the look is damaged or gone\n", run);
+        if (slurp(trillian + "/stixe/trillian.dtd") != dtd || slurp(trillian + "/users/Alice/trillian.ini") != ini)
+            bad = true, std::fprintf(stderr, "run %d: /savelook changed the client's files\n", run);
+        if (finishes(root) && slurpIfThere(look) == newLook) ++finished;
+        else bad = true, std::fprintf(stderr, "run %d: the next /savelook did not save the look\n", run);
+        if (bad) ++damaged;
+    }
+    fs::remove_all(root);
+    std::printf("kill test, /savelook: %d runs (seed %u, a run takes %.0f us, kills at 0 to %.0f us)\n", runs, seed,
+                runMicros, 1.1 * runMicros);
+    std::printf("  killed before the end:        %d\n", killed);
+    std::printf("  look absent / old / new:      %d / %d / %d\n", absent, old, fresh);
+    std::printf("  finished by one more run:     %d\n", finished);
+    std::printf("  damaged:                      %d\n", damaged);
+    return damaged == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int runs = 300;
     unsigned seed = static_cast<unsigned>(std::random_device{}());
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
-        if (option == "--runs") runs = std::atoi(argv[i + 1]);
-        else if (option == "--seed") seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
+        if (option == "--look") savesALook = true;
+        else if (option == "--runs" && i + 1 < argc) runs = std::atoi(argv[++i]);
+        else if (option == "--seed" && i + 1 < argc) seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     }
     char pattern[] = "/tmp/swaplin-kill-XXXXXX";
     const std::string root = ::mkdtemp(pattern);
     layOut(root);
+    if (savesALook) return lookKills(root, runs, seed);
     const std::string trillian = root + "/Trillian";
     const Paths paths{trillian + "/stixe/trillian.dtd", trillian + "/stixe/trillian.dtd.SWrestore",
                       trillian + "/stixe/trillian.dtd.bak", trillian + "/users/Alice/trillian.ini",

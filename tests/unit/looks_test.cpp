@@ -105,7 +105,7 @@ protected:
     }
     std::wstring lookFile(const std::wstring& name) { return std::wstring(kLooks) + L"\\" + name + L".ini"; }
     void saved(const std::wstring& name, const Look& look) {
-        ASSERT_TRUE(saveLook(platform.files, kLooks, name, look));
+        ASSERT_TRUE(saveLook(platform.files, kLooks, name, look, host.process.currentTimeSeconds()));
     }
     // The whole start-up as a script starts it, the dialog's logic without a window.
     int run(const std::wstring& arguments) {
@@ -141,8 +141,11 @@ TEST_F(Looks, ReadBackAsSavedWhateverTheFileHolds) {
                               {PackKind::Icons, L" Blue "}});
     saved(L"\u041d\u043e\u0447\u044c", look);
     EXPECT_EQ(readLook(platform.files, platform.profiles, lookFile(L"\u041d\u043e\u0447\u044c")), look);
-    // Saving again replaces the file whole; the folder holds no temporary file.
+    // Saving again replaces the file whole, and takes away what a killed save left.
+    writeFile(std::wstring(kLooks) + L"\\SWt1a2b.tmp", "torn");
+    setAge(std::wstring(kLooks) + L"\\SWt1a2b.tmp", 120);
     saved(L"\u041d\u043e\u0447\u044c", lookOf({{PackKind::Sounds, L"Bells"}}));
+    EXPECT_FALSE(exists(std::wstring(kLooks) + L"\\SWt1a2b.tmp"));
     EXPECT_EQ(readLook(platform.files, platform.profiles, lookFile(L"\u041d\u043e\u0447\u044c")),
               lookOf({{PackKind::Sounds, L"Bells"}}));
     EXPECT_EQ(savedLooks(platform.files, kLooks), std::vector<std::wstring>{L"\u041d\u043e\u0447\u044c"});
@@ -159,7 +162,7 @@ TEST_F(Looks, ReadBackAsSavedWhateverTheFileHolds) {
         {L"utf8", "[swaplin]\nSKIN=Caf\xC3\xA9\n", lookOf({{PackKind::Skin, L"Caf\u00c3\u00a9"}})},
         {L"empty", "", Look{}},
         {L"damaged", std::string("\xFF\xFE[\0S\0w\0", 9) + std::string(7, '\0') + "\x01\xD8", Look{}},
-        {L"binary", std::string("\x00\x01\x02[Swaplin]\x00sounds=Bells\r\n", 30), Look{}},
+        {L"binary", std::string("\x00\x01\x02[Swaplin]\x00sounds=Bells\r\n", 27), Look{}},
     };
     for (const auto& f : files) {
         writeFile(lookFile(f.name), f.bytes);
@@ -183,7 +186,7 @@ TEST_F(Looks, TheListHoldsTheSavedLooksByNameAndNothingElse) {
 TEST_F(Looks, ASaveThatCannotWriteSaysWhyAndLeavesWhatWasThere) {
     // A file where the Looks folder should be.
     writeFile(L"C:\\Users\\Ann\\AppData\\Roaming\\The Swaplin\\Looks", "in the way");
-    const Status status = saveLook(platform.files, kLooks, L"Night", Look{});
+    const Status status = saveLook(platform.files, kLooks, L"Night", Look{}, host.process.currentTimeSeconds());
     ASSERT_FALSE(status);
     EXPECT_EQ(status.failure().exitCode, ExitCode::LookNotSaved);
     EXPECT_NE(status.failure().message.find(lookFile(L"Night")), std::wstring::npos);
