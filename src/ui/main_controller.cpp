@@ -150,7 +150,12 @@ void MainController::afterLists() {
     if (state_.saveLookName) return saveLookAtStart();
     // The Profile row gets no selection-change command; the window shows its choice all the same.
     view_.setListSelection(PackKind::Profile, catalogue_.list(PackKind::Profile).selectedIndex());
-    refreshLooks(std::nullopt);
+    // A look asked for on the command line is the one the list shows, and
+    // its rows say which of its packs are not installed.
+    refreshLooks(state_.lookName);
+    for (PackKind kind : kLookRows)
+        if (state_.exactRequests[rowIndex(kind)] && state_.status(kind) == RowStatus::Missing)
+            lookMissing_[rowIndex(kind)] = state_.requested(kind);
     if (filled.installed) selectInstalled(*filled.installed);
     fillCallerMessage();
     view_.createTooltips();

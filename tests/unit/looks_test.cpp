@@ -122,6 +122,7 @@ protected:
         state.selfPath = L"C:\\Work\\swaplin.exe";
         state.trillianDir = L"C:\\Trillian";
         scanArguments(commandArguments(arguments), state);
+        if (state.lookName) EXPECT_TRUE(applyLook(platform, *state.lookName, state));
         view = std::make_unique<RecordingView>();
         controller = std::make_unique<MainController>(platform, state, *view);
         controller->initialise();
@@ -316,6 +317,17 @@ TEST_F(Looks, ChoosingALookSelectsItsPacksAndMarksWhatIsMissing) {
     EXPECT_NE(dtd().find("../../stixe/icons/Blue/main.xml"), std::string::npos);
     EXPECT_NE(dtd().find("../../stixe/interface/Slim/main.xml"), std::string::npos);
     EXPECT_NE(profileSkin().find("\\skins\\"), std::string::npos);
+}
+
+TEST_F(Looks, TheWindowOfALookOnTheCommandLineShowsItChosen) {
+    saved(L"Day", Look{});
+    saved(L"Night", lookOf({{PackKind::Icons, L"Blue"}, {PackKind::Sounds, L"Gone"}}));
+    openWindow(L"/look night");
+    EXPECT_EQ(view->lookSelected, 1);
+    EXPECT_TRUE(view->enabled(control::kLookDelete));
+    EXPECT_EQ(shown(PackKind::Icons), L"Blue");
+    EXPECT_EQ(view->texts[3005], L"&Sounds not found: Gone");
+    EXPECT_EQ(controller->tipText(listId(PackKind::Sounds)).find(L"The look asks for Gone"), 0u);
 }
 
 TEST_F(Looks, SaveAsksForANameAndBeforeReplacingOne) {
