@@ -76,6 +76,7 @@ enum class ExitCode : int {
     OutOfMemory = 8,           // the run stopped: the system had not the memory it asked for
     LookNotFound = 9,          // /look: no saved look has that name; nothing switched
     LookNotSaved = 10,         // /savelook: the name was refused or the look could not be written
+    ExportFailed = 11,         // /exportlook: no archive was written (a pack missing, or the file could not be written)
 };
 
 struct AppState {

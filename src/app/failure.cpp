@@ -24,6 +24,7 @@ constexpr FailureBox kFailureBoxes[] = {
     {ExitCode::InstallRefused, kErrorTitle, MessageBoxIcon::Information, false},
     {ExitCode::LookNotFound, kErrorTitle, MessageBoxIcon::Information, false},
     {ExitCode::LookNotSaved, kErrorTitle, MessageBoxIcon::Information, false},
+    {ExitCode::ExportFailed, kErrorTitle, MessageBoxIcon::Information, false},
 };
 
 // The failure's text, then the system's own words for its error, as the

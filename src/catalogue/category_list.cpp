@@ -83,15 +83,19 @@ int CategoryList::selectByText(const std::wstring& text) {
     return -1;
 }
 
-int CategoryList::selectByName(const std::wstring& name) {
+int CategoryList::findByName(const std::wstring& name) const {
     settle();
-    for (int i = 0; i < entryCount(); ++i) {
-        if (sameName(entries_[static_cast<std::size_t>(i)].displayText, name)) {
-            selection_ = i;
-            return i;
-        }
-    }
-    return selectByText(name);
+    for (int i = 0; i < entryCount(); ++i)
+        if (sameName(entries_[static_cast<std::size_t>(i)].displayText, name)) return i;
+    for (int i = 0; i < entryCount(); ++i)
+        if (startsWithNoCase(entries_[static_cast<std::size_t>(i)].displayText, name)) return i;
+    return -1;
+}
+
+int CategoryList::selectByName(const std::wstring& name) {
+    const int found = findByName(name);
+    if (found >= 0) selection_ = found;
+    return found;
 }
 
 int CategoryList::selectByPath(const std::wstring& path) {

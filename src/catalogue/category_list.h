@@ -41,6 +41,8 @@ public:
     // begins with it (selectByText). -1 and the selection unchanged when
     // neither is there.
     int selectByName(const std::wstring& name);
+    // The entry selectByName would select, leaving the selection as it is; -1 for none.
+    int findByName(const std::wstring& name) const;
     // Selects the first entry at `path`, the whole path compared as Windows
     // compares names (a trailing backslash aside, as entries have none);
     // -1 and the selection unchanged when none is there or the path is empty.
