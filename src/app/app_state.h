@@ -113,6 +113,8 @@ struct AppState {
     // entry of that name, without letter case, wins over the first one that
     // begins with it.
     std::array<bool, 6> exactRequests{};
+    // Per row: the command line asked for a pack by name, which a look does not change.
+    std::array<bool, 6> commandLineRequests{};
     // "/savelook NAME": the client's current choice is saved as look NAME,
     // and nothing else is done. Command line only.
     std::optional<std::wstring> saveLookName;

@@ -111,6 +111,62 @@ std::optional<Look> readLook(FileSystem& files, ProfileFiles& profiles, const st
     return look;
 }
 
+namespace {
+
+std::optional<std::wstring> decodeLookText(const std::string& bytes) {
+    std::wstring text;
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        if (bytes.size() % 2 != 0) return std::nullopt;
+        for (std::size_t i = 2; i < bytes.size(); i += 2)
+            text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                         static_cast<unsigned char>(bytes[i + 1]) << 8);
+        return text;
+    }
+    return widenLatin1(bytes);
+}
+
+std::wstring trimmed(const std::wstring& text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && isAsciiSpace(text[begin])) ++begin;
+    while (end > begin && isAsciiSpace(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+}  // namespace
+
+std::optional<Look> parseLook(const std::string& bytes) {
+    const std::optional<std::wstring> text = decodeLookText(bytes);
+    if (!text) return std::nullopt;
+    Look look;
+    std::array<bool, 6> seen{};
+    enum class Where { Before, Inside, After } where = Where::Before;
+    for (std::size_t begin = 0; begin <= text->size() && where != Where::After;) {
+        std::size_t end = text->find_first_of(L"\r\n", begin);
+        if (end == std::wstring::npos) end = text->size();
+        const std::wstring line = trimmed(text->substr(begin, end - begin));
+        begin = end + 1;
+        if (!line.empty() && line.front() == L'[') {
+            const std::size_t close = line.find(L']');
+            const bool ours = close != std::wstring::npos && equalsNoCase(trimmed(line.substr(1, close - 1)), L"Swaplin");
+            if (where == Where::Inside) where = Where::After;
+            else if (ours) where = Where::Inside;
+            continue;
+        }
+        const std::size_t equals = line.find(L'=');
+        if (where != Where::Inside || equals == std::wstring::npos) continue;
+        const std::wstring key = trimmed(line.substr(0, equals));
+        std::wstring value = trimmed(line.substr(equals + 1));
+        if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"') value = value.substr(1, value.size() - 2);
+        for (PackKind kind : kLookRows) {
+            if (!equalsNoCase(key, lookKey(kind)) || seen[rowIndex(kind)]) continue;
+            seen[rowIndex(kind)] = true;
+            if (!value.empty()) look.pack(kind) = value;
+        }
+    }
+    if (where == Where::Before) return std::nullopt;
+    return look;
+}
+
 std::string lookFileBytes(const Look& look) {
     std::string bytes = "\xFF\xFE";
     appendUtf16(bytes, L"[Swaplin]\r\n");

@@ -56,6 +56,14 @@ std::vector<std::wstring> savedLooks(FileSystem& files, const std::wstring& fold
 // any settings file); none when there is no such file.
 std::optional<Look> readLook(FileSystem& files, ProfileFiles& profiles, const std::wstring& path);
 
+// The look in a file's bytes that did not come through the ini functions (a
+// look inside an archive), read by their rules: a UTF-16LE byte-order mark
+// honoured, other bytes taken as Latin-1; the first "Swaplin" section and
+// its first key of each name count, names without case, values trimmed of
+// blanks and of one pair of quotes. None when the bytes hold no such
+// section, or are UTF-16 cut in the middle of a character.
+std::optional<Look> parseLook(const std::string& bytes);
+
 // A look's file: a UTF-16LE byte-order mark, then "[Swaplin]" and a line
 // "key=name" for each row the look names, lines ended by CR LF.
 std::string lookFileBytes(const Look& look);

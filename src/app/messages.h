@@ -56,6 +56,10 @@ constexpr wchar_t kRestoreQuestion[] =
 
 // ---- installing a pack ----
 constexpr wchar_t kInstallRefusedFormat[] = L"Unable to install %s\n\n%s";
+// The packs, a line each ("NAME in FOLDER").
+constexpr wchar_t kReplacePacksQuestionFormat[] =
+    L"These packs are already installed:%s\n\nReplace them? The installed ones are kept, no longer listed, beside "
+    L"them.";
 constexpr wchar_t kReplaceQuestionFormat[] =
     L"A pack named \"%s\" is already installed in %s.\n\nReplace it? The installed one is kept, no "
     L"longer listed, as \"%s\".";

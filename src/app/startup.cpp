@@ -135,7 +135,7 @@ bool applyLook(Platform& platform, const std::wstring& name, AppState& state) {
     }
     for (PackKind kind : kLookRows) {
         std::optional<std::wstring>& request = state.requested(kind);
-        if (request || !look->pack(kind)) continue;
+        if (state.commandLineRequests[rowIndex(kind)] || !look->pack(kind)) continue;
         request = look->pack(kind);
         state.exactRequests[rowIndex(kind)] = true;
     }
@@ -243,7 +243,11 @@ int runStartup(Platform& platform, const std::vector<std::wstring>& arguments, A
     state.selfPath = selfPathFromArgument0(arguments.empty() ? std::wstring() : arguments[0]);
     state.randomLetters.clear();
     StartupOptions options = scanArguments(arguments, state);
-    if (state.lookName && !applyLook(platform, *state.lookName, state)) return static_cast<int>(state.exitCode);
+    for (PackKind kind : kLookRows) state.commandLineRequests[rowIndex(kind)] = state.requested(kind).has_value();
+    // A look asked for with an archive to install may come in that archive:
+    // it is looked for once the archive is installed.
+    if (state.lookName && !state.installArchive && !applyLook(platform, *state.lookName, state))
+        return static_cast<int>(state.exitCode);
     if (options.noSettingsFile == 0) {
         std::wstring path = settingsFilePath(options.settingsFileName, platform.process.currentDirectory());
         readSettingsFile(platform.profiles, path, state);

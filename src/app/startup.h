@@ -41,7 +41,8 @@ bool asksForHelp(const std::vector<std::wstring>& arguments);
 std::wstring helpText(Process& process);
 
 // "/look NAME": the saved look's packs fill the rows the command line left
-// unasked, as exact names. A look that is not there (or a name no look can
+// unasked (AppState::commandLineRequests), as exact names, over what the
+// settings file asked. A look that is not there (or a name no look can
 // have) shows its box and sets the exit code: false, and the run ends.
 bool applyLook(Platform& platform, const std::wstring& name, AppState& state);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/files.h"
+#include "app/looks.h"
 #include "app/messages.h"
 #include "app/paths.h"
 #include "app/safe_replace.h"
@@ -372,6 +373,28 @@ void moveBack(FileSystem& files, const Placing& placing, const std::wstring& asi
 }
 
 
+// The temporary folder's name may be longer than the pack's: both must
+// fit. A folder's path stays below 248 characters, a file's below 260.
+Status fitsInstallation(const PackInArchive& pack, const Placing& placing) {
+    const std::size_t longestFolder =
+        placing.destination.size() + 1 + std::max<std::size_t>(placing.name.size(), 4 + 4);
+    if (longestFolder > kMostFolderPathChars)
+        return refused(fillFormat(L"Its folder's path in the installation would be %s characters or longer.",
+                                  {refusedPathLength(true)}));
+    for (std::size_t i = 0; i < pack.names.size(); ++i) {
+        const std::wstring& name = pack.names[i];
+        const bool isFolder = pack.entries[i]->isFolder;
+        const std::size_t inFolder = isFolder ? name.size() : name.rfind(L'\\');
+        const bool folderTooLong = inFolder != std::wstring::npos && longestFolder + 1 + inFolder > kMostFolderPathChars;
+        if (folderTooLong || longestFolder + 1 + name.size() > kMostPathChars)
+            return refused(fillFormat(L"It holds the unsafe entry \"%s\": the path of %s in the installation would be "
+                                      L"%s characters or longer.",
+                                      {pack.entries[i]->shownName, folderTooLong ? L"a folder" : L"a file",
+                                       refusedPathLength(folderTooLong)}));
+    }
+    return {};
+}
+
 using InstallResult = Expected<std::optional<InstalledPack>>;
 
 InstallResult installSkinArchive(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
@@ -402,10 +425,9 @@ InstallResult installSkinArchive(Platform& platform, const std::wstring& trillia
 }
 
 InstallResult installZippedPack(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
-                                const std::string& bytes, const ClientView& view, WorkProgress* progress) {
+                                const std::string& bytes, const ArchiveDirectory& directory, const ClientView& view,
+                                WorkProgress* progress) {
     FileSystem& files = platform.files;
-    const ArchiveDirectory directory = readArchiveDirectory(bytes);
-    if (directory.fault != ArchiveFault::None) return refused(archiveRefusal(directory));
     auto pack = findPack(directory, fileNameOf(request.archive));
     if (!pack) return pack.failure();
     const UnpackedEntry description = unpackEntry(bytes, *pack->description);
@@ -416,24 +438,7 @@ InstallResult installZippedPack(Platform& platform, const std::wstring& trillian
     if (Status name = usableName(pack->folderName, *kind); !name) return name.failure();
 
     Placing placing{view.writeFolder(files, packFolder(trillianDir, *kind)), pack->folderName};
-    // The temporary folder's name may be longer than the pack's: both must
-    // fit. A folder's path stays below 248 characters, a file's below 260.
-    const std::size_t longestFolder =
-        placing.destination.size() + 1 + std::max<std::size_t>(placing.name.size(), 4 + 4);
-    if (longestFolder > kMostFolderPathChars)
-        return refused(fillFormat(L"Its folder's path in the installation would be %s characters or longer.",
-                                  {refusedPathLength(true)}));
-    for (std::size_t i = 0; i < pack->names.size(); ++i) {
-        const std::wstring& name = pack->names[i];
-        const bool isFolder = pack->entries[i]->isFolder;
-        const std::size_t inFolder = isFolder ? name.size() : name.rfind(L'\\');
-        const bool folderTooLong = inFolder != std::wstring::npos && longestFolder + 1 + inFolder > kMostFolderPathChars;
-        if (folderTooLong || longestFolder + 1 + name.size() > kMostPathChars)
-            return refused(fillFormat(L"It holds the unsafe entry \"%s\": the path of %s in the installation would be "
-                                      L"%s characters or longer.",
-                                      {pack->entries[i]->shownName, folderTooLong ? L"a folder" : L"a file",
-                                       refusedPathLength(folderTooLong)}));
-    }
+    if (Status fits = fitsInstallation(*pack, placing); !fits) return fits.failure();
 
     const Expected<bool> goOn = settleExisting(platform, request, placing);
     if (!goOn) return goOn.failure();
@@ -465,10 +470,325 @@ InstallResult installZippedPack(Platform& platform, const std::wstring& trillian
     return std::optional<InstalledPack>(InstalledPack{*kind, target, lines.displayName, aside.has_value()});
 }
 
+using ArchiveResult = Expected<std::optional<InstalledArchive>>;
+
+ArchiveResult onePack(const InstallResult& result) {
+    if (!result) return result.failure();
+    if (!*result) return std::optional<InstalledArchive>();
+    return std::optional<InstalledArchive>(InstalledArchive{{**result}, std::nullopt});
+}
+
+// ---- a look's archive ----
+
+// A look's archive holds its look's file at its root, "<name>.ini", and no
+// desc.txt there: a pack's archive never does.
+bool isLookArchive(const ArchiveDirectory& directory) {
+    bool look = false;
+    for (const ArchiveEntry& entry : directory.entries) {
+        if (entry.isFolder || entry.name.find(L'\\') != std::wstring::npos) continue;
+        const std::wstring folded = foldName(entry.name);
+        if (folded == L"DESC.TXT") return false;
+        if (folded.size() > 4 && folded.compare(folded.size() - 4, 4, L".INI") == 0) look = true;
+    }
+    return look;
+}
+
+// One of the look archive's packs, as it will be placed.
+struct LookArchivePack {
+    const PackKindRule* folderRule = nullptr;  // the kind folder it came under (plugins: either plugin kind)
+    PackKind kind = PackKind::Skin;
+    std::wstring shownPath;                  // "stixe/icons/Blue", for messages
+    const ArchiveEntry* skinFile = nullptr;  // a zipped skin: its one entry
+    PackInArchive content;                   // a folder pack: its entries, named inside its folder
+    std::wstring displayText;
+    Placing placing;
+    std::optional<std::wstring> temporary;   // where it was unpacked, before it takes its name
+};
+
+struct LookArchiveContent {
+    std::wstring lookName;
+    Look look;
+    std::vector<LookArchivePack> packs;
+};
+
+Failure notOfTheLayout(const ArchiveEntry& entry) {
+    return refused(fillFormat(L"It holds \"%s\", which is no pack of a known kind: a look's archive holds its look "
+                              L"and packs under stixe/plugins, stixe/icons, stixe/interface or skins.",
+                              {entry.shownName}));
+}
+
+// The kind folder an entry lies in, and the rest of its name; none where it lies in none.
+const PackKindRule* kindFolderOf(const std::wstring& name, std::wstring& rest) {
+    const std::wstring folded = foldName(name);
+    for (const PackKindRule& rule : kPackKindRules) {
+        const std::wstring folder = foldName(rule.folder);
+        if (folded.size() > folder.size() && folded.compare(0, folder.size(), folder) == 0 &&
+            folded[folder.size()] == L'\\') {
+            rest = name.substr(folder.size() + 1);
+            return &rule;
+        }
+    }
+    return nullptr;
+}
+
+// Sorts the archive's entries into its look and its packs.
+Expected<LookArchiveContent> sortLookArchive(const ArchiveDirectory& directory, const ArchiveEntry*& lookEntry) {
+    LookArchiveContent content;
+    lookEntry = nullptr;
+    for (const ArchiveEntry& entry : directory.entries) {
+        const std::wstring folded = foldName(entry.name);
+        if (entry.name.find(L'\\') == std::wstring::npos) {
+            if (entry.isFolder && (folded == L"STIXE" || folded == L"SKINS")) continue;
+            if (entry.isFolder) return notOfTheLayout(entry);
+            if (lookEntry)
+                return refused(fillFormat(L"It holds two looks, \"%s\" and \"%s\": a look's archive holds one.",
+                                          {lookEntry->shownName, entry.shownName}));
+            lookEntry = &entry;
+            continue;
+        }
+        if (entry.isFolder && (folded == L"STIXE\\PLUGINS" || folded == L"STIXE\\ICONS" || folded == L"STIXE\\INTERFACE"))
+            continue;
+        std::wstring rest;
+        const PackKindRule* rule = kindFolderOf(entry.name, rest);
+        if (!rule) return notOfTheLayout(entry);
+        const std::size_t cut = rest.find(L'\\');
+        const std::wstring packName = rest.substr(0, cut);
+        const bool skinFile = cut == std::wstring::npos && !entry.isFolder;
+        if (skinFile && (rule->kind != PackKind::Skin || !isSkinArchiveName(packName))) return notOfTheLayout(entry);
+        LookArchivePack* pack = nullptr;
+        for (LookArchivePack& known : content.packs)
+            if (known.folderRule->folder == rule->folder && sameName(known.placing.name, packName)) pack = &known;
+        if (!pack) {
+            content.packs.emplace_back();
+            pack = &content.packs.back();
+            pack->folderRule = rule;
+            pack->placing.name = packName;
+            pack->content.folderName = packName;
+            std::wstring shown = std::wstring(rule->folder) + L"\\" + packName;
+            std::replace(shown.begin(), shown.end(), L'\\', L'/');
+            pack->shownPath = shown;
+        }
+        if (skinFile) {
+            pack->skinFile = &entry;
+            continue;
+        }
+        if (cut == std::wstring::npos) continue;  // the pack's folder itself
+        const std::wstring inside = rest.substr(cut + 1);
+        if (foldName(inside) == L"DESC.TXT") pack->content.description = &entry;
+        pack->content.entries.push_back(&entry);
+        pack->content.names.push_back(inside);
+    }
+    for (const LookArchivePack& pack : content.packs)
+        if (pack.skinFile && !pack.content.entries.empty())
+            return refused(fillFormat(L"It holds \"%s\" both as a file and as a folder.", {pack.shownPath}));
+    return content;
+}
+
+// Whether a name the look asks for is there: an entry whose name equals it
+// or, failing that, begins with it, as a look chooses.
+bool answersTo(const std::vector<std::wstring>& names, const std::wstring& asked) {
+    for (const std::wstring& name : names)
+        if (sameName(name, asked) || startsWithNoCase(name, asked)) return true;
+    return false;
+}
+
+// The whole archive read and checked, before anything is written.
+Expected<LookArchiveContent> readLookArchive(Platform& platform, const std::wstring& trillianDir,
+                                             const InstallRequest& request, const std::string& bytes,
+                                             const ArchiveDirectory& directory, const ClientView& view) {
+    const ArchiveEntry* lookEntry = nullptr;
+    auto content = sortLookArchive(directory, lookEntry);
+    if (!content) return content.failure();
+    content->lookName = withoutExtension(lookEntry->name);
+    if (const auto problem = lookNameProblem(content->lookName))
+        return refused(fillFormat(L"Its look \"%s\" has a name no look can have: %s", {lookEntry->shownName, *problem}));
+    // A look's file is a few lines; one of more than 64 KiB is no look.
+    const UnpackedEntry lookBytes = lookEntry->size <= (64u << 10) ? unpackEntry(bytes, *lookEntry) : UnpackedEntry{};
+    const std::optional<Look> look = lookBytes.fault == ArchiveFault::None ? parseLook(lookBytes.bytes) : std::nullopt;
+    if (!look)
+        return refused(fillFormat(L"Its look \"%s\" is damaged: it is no settings file with a [Swaplin] section.",
+                                  {lookEntry->shownName}));
+    content->look = *look;
+
+    std::array<std::vector<std::wstring>, 6> inArchive;
+    for (LookArchivePack& pack : content->packs) {
+        if (pack.skinFile) {
+            pack.kind = PackKind::Skin;
+            pack.displayText = skinArchiveDisplayName(pack.placing.name);
+            if (Status name = usableName(pack.placing.name, PackKind::Skin, false); !name) return name.failure();
+        } else {
+            if (!pack.content.description)
+                return refused(fillFormat(L"It holds \"%s\", which is no pack: it has no desc.txt.", {pack.shownPath}));
+            const UnpackedEntry description = unpackEntry(bytes, *pack.content.description);
+            if (description.fault != ArchiveFault::None) return notUnpacked(description.detail);
+            const DescLines lines = readDescLines(description.bytes);
+            if (isPluginKind(pack.folderRule->kind)) {
+                const auto plugin = pluginKindOf(lines.line2);
+                if (!plugin)
+                    return refused(fillFormat(L"It holds \"%s\", which is neither an emoticon nor a sound pack: line 2 "
+                                              L"of its desc.txt says neither.",
+                                              {pack.shownPath}));
+                pack.kind = *plugin;
+            } else {
+                pack.kind = pack.folderRule->kind;
+            }
+            pack.displayText = lines.displayName;
+            if (Status name = usableName(pack.placing.name, pack.kind); !name) return name.failure();
+        }
+        pack.placing.destination = view.writeFolder(platform.files, packFolder(trillianDir, pack.kind));
+        if (pack.skinFile) {
+            if (pack.placing.destination.size() + 1 + pack.placing.name.size() > kMostPathChars)
+                return refused(fillFormat(L"The path of \"%s\" in the installation would be %s characters or longer.",
+                                          {pack.shownPath, refusedPathLength()}));
+        } else if (Status fits = fitsInstallation(pack.content, pack.placing); !fits) {
+            return fits.failure();
+        }
+        inArchive[rowIndex(pack.kind)].push_back(pack.displayText);
+    }
+    for (std::size_t i = 0; i < content->packs.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (content->packs[i].kind == content->packs[j].kind &&
+                sameName(content->packs[i].placing.name, content->packs[j].placing.name))
+                return refused(fillFormat(L"It holds \"%s\" twice.", {content->packs[i].shownPath}));
+    // The look may name a pack it does not hold only where the installation has one of that name.
+    for (PackKind kind : kLookRows) {
+        const auto& asked = content->look.pack(kind);
+        if (!asked || answersTo(inArchive[rowIndex(kind)], *asked) || answersTo(request.listedNames[rowIndex(kind)], *asked))
+            continue;
+        return refused(fillFormat(L"Its look names the %s pack \"%s\", which is neither in it nor installed.",
+                                  {rowWord(kind), *asked}));
+    }
+    return content;
+}
+
+// The installed packs and the look of the archive's names: asked about all
+// at once in a window run, refused in a silent one. False when the user
+// keeps them: nothing is installed.
+Expected<bool> settleLookArchiveExisting(Platform& platform, const InstallRequest& request, LookArchiveContent& content,
+                                         const std::wstring& lookFile) {
+    std::wstring installed;
+    for (LookArchivePack& pack : content.packs) {
+        auto existing = platform.files.listDirectory(pack.placing.destination + L"\\" + pack.placing.name);
+        if (!existing) continue;
+        pack.placing.existingIsFolder = existing->front().isDirectory;
+        pack.placing.name = existing->front().name;  // the new pack takes the name as it stands
+        pack.placing.replace = true;
+        installed += fillFormat(L"\n    %s in %s", {pack.placing.name, pack.placing.destination});
+    }
+    const bool lookTaken = fileExists(platform.files, lookFile);
+    if (!request.mayAskToReplace) {
+        if (!installed.empty()) return refused(L"These packs are already installed:" + installed);
+        if (lookTaken) return refused(fillFormat(L"A look named \"%s\" is saved already.", {content.lookName}));
+        return true;
+    }
+    if (!installed.empty() &&
+        platform.desktop.messageBox(fillFormat(kReplacePacksQuestionFormat, {installed}), kReplaceTitle,
+                                    MessageBoxButtons::YesNo, MessageBoxIcon::Question) != MessageBoxAnswer::Yes)
+        return false;
+    if (lookTaken && platform.desktop.messageBox(fillFormat(kLookReplaceFormat, {content.lookName}), kLooksTitle,
+                                                 MessageBoxButtons::YesNo, MessageBoxIcon::Question) != MessageBoxAnswer::Yes)
+        return false;
+    return true;
+}
+
+// Takes away what the packs left unpacked and not yet placed.
+void removeUnplaced(FileSystem& files, std::vector<LookArchivePack>& packs) {
+    for (LookArchivePack& pack : packs) {
+        if (!pack.temporary) continue;
+        if (pack.skinFile) files.deleteFile(*pack.temporary);
+        else removeTree(files, *pack.temporary);
+        pack.temporary.reset();
+    }
+}
+
+// Every pack is unpacked first, each into a temporary place beside its own,
+// and checked; only then do they take their names, one after the other: a
+// failure or a stop while unpacking leaves nothing, and a kill leaves each
+// pack whole or absent.
+ArchiveResult installLookArchive(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
+                                 const std::string& bytes, const ArchiveDirectory& directory, const ClientView& view,
+                                 WorkProgress* progress) {
+    FileSystem& files = platform.files;
+    const std::optional<std::wstring> looks = looksFolder(platform.process);
+    if (!looks) return refused(kLooksFolderUnknownMessage);
+    auto content = readLookArchive(platform, trillianDir, request, bytes, directory, view);
+    if (!content) return content.failure();
+    const Expected<bool> goOn = settleLookArchiveExisting(platform, request, *content, lookFilePath(*looks, content->lookName));
+    if (!goOn) return goOn.failure();
+    if (!*goOn) return std::optional<InstalledArchive>();
+
+    std::uint64_t total = 0;
+    for (const LookArchivePack& pack : content->packs)
+        total += pack.skinFile ? pack.skinFile->size : unpackedSize(pack.content);
+    UnpackCount count(progress, total);
+    Status unpacked;
+    try {
+        for (LookArchivePack& pack : content->packs) {
+            const std::wstring& destination = pack.placing.destination;
+            createDirectoryChain(files, destination);
+            if (pack.skinFile) {
+                clearLeftovers(files, destination, platform.process.currentTimeSeconds());
+                const UnpackedEntry skin = unpackEntry(bytes, *pack.skinFile);
+                if (skin.fault != ArchiveFault::None) {
+                    unpacked = notUnpacked(skin.detail);
+                    break;
+                }
+                std::wstring temporary;
+                const WriteResult written =
+                    writeTemporaryBeside(files, destination + L"\\" + pack.placing.name, skin.bytes, temporary);
+                if (!written) {
+                    unpacked = notWritten(destination, written.systemError());
+                    break;
+                }
+                pack.temporary = temporary;
+                if (!count.entryDone(pack.skinFile->size)) break;
+                continue;
+            }
+            clearInstallLeftovers(files, destination);
+            pack.temporary = makeInstallFolder(files, destination);
+            if (!pack.temporary) {
+                unpacked = notWritten(destination, files.lastError());
+                break;
+            }
+            unpacked = unpackInto(files, bytes, pack.content, *pack.temporary, destination, count);
+            if (!unpacked || count.stopped()) break;
+        }
+    } catch (const std::bad_alloc&) {
+        unpacked = notEnoughMemory();
+    }
+    if (!unpacked || count.stopped()) {
+        removeUnplaced(files, content->packs);
+        if (!unpacked) return unpacked.failure();
+        return std::optional<InstalledArchive>();
+    }
+
+    InstalledArchive installed;
+    for (LookArchivePack& pack : content->packs) {
+        std::optional<std::wstring> aside;
+        const std::wstring target = pack.placing.destination + L"\\" + pack.placing.name;
+        const bool placed = (!pack.placing.replace || (aside = moveAside(files, pack.placing))) &&
+                            (pack.skinFile ? files.moveFileNoReplace(*pack.temporary, target)
+                                           : files.moveFolderNoReplace(*pack.temporary, target));
+        if (!placed) {
+            const std::uint32_t why = files.lastError();
+            if (aside) moveBack(files, pack.placing, *aside);
+            removeUnplaced(files, content->packs);
+            return notWritten(pack.placing.destination, why);
+        }
+        pack.temporary.reset();
+        installed.packs.push_back(InstalledPack{pack.kind, target, pack.displayText, aside.has_value()});
+    }
+    const Status saved = saveLook(files, *looks, content->lookName, content->look, platform.process.currentTimeSeconds());
+    if (!saved) installed.lookNotSaved = saved.failure();
+    else installed.look = InstalledLook{content->lookName, content->look};
+    return std::optional<InstalledArchive>(std::move(installed));
+}
+
+
 // A path that names a device is never opened: reading AUX or CON would wait
 // for a device or fail as an unreadable file. An archive over the limit is
 // refused before it is read.
-InstallResult readAndInstall(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
+ArchiveResult readAndInstall(Platform& platform, const std::wstring& trillianDir, const InstallRequest& request,
                              const ClientView& view, WorkProgress* progress) {
     const std::wstring fileName = fileNameOf(request.archive);
     if (namesDevice(fileName)) return refused(fillFormat(L"\"%s\" names a device, not a file.", {fileName}));
@@ -481,9 +801,13 @@ InstallResult readAndInstall(Platform& platform, const std::wstring& trillianDir
         return unreadable;
     }
     if (bytes->size() > kMostArchiveBytes) return tooLarge;  // it grew since
-    if (progress && !progress->advanced(0, 0)) return std::optional<InstalledPack>();
-    return isSkinArchiveName(fileName) ? installSkinArchive(platform, trillianDir, request, *bytes, view, progress)
-                                       : installZippedPack(platform, trillianDir, request, *bytes, view, progress);
+    if (progress && !progress->advanced(0, 0)) return std::optional<InstalledArchive>();
+    if (isSkinArchiveName(fileName))
+        return onePack(installSkinArchive(platform, trillianDir, request, *bytes, view, progress));
+    const ArchiveDirectory directory = readArchiveDirectory(*bytes);
+    if (directory.fault != ArchiveFault::None) return refused(archiveRefusal(directory));
+    if (isLookArchive(directory)) return installLookArchive(platform, trillianDir, request, *bytes, directory, view, progress);
+    return onePack(installZippedPack(platform, trillianDir, request, *bytes, directory, view, progress));
 }
 
 }  // namespace
@@ -492,12 +816,12 @@ Failure installRefused(const std::wstring& archive, const std::wstring& why, std
     return Failure{ExitCode::InstallRefused, fillFormat(kInstallRefusedFormat, {archive, why}), systemError};
 }
 
-Expected<std::optional<InstalledPack>> installPack(Platform& platform, const std::wstring& trillianDir,
-                                                   const InstallRequest& request, const ClientView& view,
-                                                   WorkProgress* progress) {
+Expected<std::optional<InstalledArchive>> installArchive(Platform& platform, const std::wstring& trillianDir,
+                                                         const InstallRequest& request, const ClientView& view,
+                                                         WorkProgress* progress) {
     // The archive's bytes are held whole, and a chunk of an entry's: the
     // memory for them may be refused.
-    InstallResult result = Failure{};
+    ArchiveResult result = Failure{};
     try {
         result = readAndInstall(platform, trillianDir, request, view, progress);
     } catch (const std::bad_alloc&) {
@@ -505,6 +829,15 @@ Expected<std::optional<InstalledPack>> installPack(Platform& platform, const std
     }
     if (!result) return installRefused(request.archive, result.failure().message, result.failure().systemError);
     return result;
+}
+
+Expected<std::optional<InstalledPack>> installPack(Platform& platform, const std::wstring& trillianDir,
+                                                   const InstallRequest& request, const ClientView& view,
+                                                   WorkProgress* progress) {
+    const auto result = installArchive(platform, trillianDir, request, view, progress);
+    if (!result) return result.failure();
+    if (!*result || (*result)->packs.empty()) return std::optional<InstalledPack>();
+    return std::optional<InstalledPack>((*result)->packs.front());
 }
 
 }  // namespace swaplin

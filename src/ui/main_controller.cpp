@@ -6,6 +6,7 @@
 #include "app/files.h"
 #include "app/messages.h"
 #include "app/paths.h"
+#include "app/startup.h"
 #include "app/text.h"
 #include "app/windows_names.h"
 #include "apply/apply_selection.h"
@@ -40,13 +41,14 @@ public:
     bool advanced(std::uint64_t, std::uint64_t) override { return true; }
 };
 
-// An archive's install, with its pack listed where the client sees it, as
-// the scan lists it (a pack placed in the twin).
-Expected<std::optional<InstalledPack>> installListed(Platform& platform, const std::wstring& trillianDir,
-                                                     const InstallRequest& request, const ClientView& written,
-                                                     WorkProgress* progress = nullptr) {
-    auto result = installPack(platform, trillianDir, request, written, progress);
-    if (result && *result) (*result)->path = written.clientPathOf((*result)->path);
+// An archive's install, with its packs listed where the client sees them,
+// as the scan lists them (a pack placed in the twin).
+Expected<std::optional<InstalledArchive>> installListed(Platform& platform, const std::wstring& trillianDir,
+                                                        const InstallRequest& request, const ClientView& written,
+                                                        WorkProgress* progress = nullptr) {
+    auto result = installArchive(platform, trillianDir, request, written, progress);
+    if (result && *result)
+        for (InstalledPack& pack : (*result)->packs) pack.path = written.clientPathOf(pack.path);
     return result;
 }
 
@@ -156,7 +158,7 @@ void MainController::afterLists() {
     for (PackKind kind : kLookRows)
         if (state_.exactRequests[rowIndex(kind)] && state_.status(kind) == RowStatus::Missing)
             lookMissing_[rowIndex(kind)] = state_.requested(kind);
-    if (filled.installed) selectInstalled(*filled.installed);
+    if (filled.installed) showInstalled(*filled.installed);
     fillCallerMessage();
     view_.createTooltips();
     // The pane starts on the Emoticons row, the first of the rows.
@@ -386,8 +388,17 @@ void MainController::installFromCommandLine(ListFill fill) {
 void MainController::installedAtStart(ListFill fill, const InstallResult& result) {
     if (result && *result) {
         fill.installed = **result;
-        listInstalled(*fill.installed);
-        if (!closeAfterJob_) return startFilling(std::move(fill));
+        for (const InstalledPack& pack : fill.installed->packs) listInstalled(pack);
+        if (fill.installed->lookNotSaved) reportFailure(system_, state_, *fill.installed->lookNotSaved);
+        // A look's archive: its look, now saved, is what /look may name; a
+        // silent run without /look installs it and ends, switching nothing.
+        const bool lookArchive = fill.installed->look || fill.installed->lookNotSaved;
+        bool goOn = !closeAfterJob_;
+        if (goOn && state_.lookName) goOn = applyLook(system_, *state_.lookName, state_);
+        else if (goOn && lookArchive && state_.silent != 0) goOn = false;
+        if (goOn) return startFilling(std::move(fill));
+        reading_ = false;
+        return close();
     } else if (!result) {
         reportFailure(platform_, state_, result.failure());
     } else {
@@ -409,8 +420,12 @@ void MainController::runInstall(const std::wstring& archive, std::optional<PackK
     // The question before replacing a pack is the platform's box: in a
     // window, the window's thread shows it while the job waits for the answer.
     auto result = std::make_shared<InstallResult>(Failure{});
+    InstallRequest asked{archive, row, state_.silent == 0, {}};
+    for (PackKind kind : kLookRows)
+        for (const PackEntry& entry : catalogue_.list(kind).entries())
+            asked.listedNames[rowIndex(kind)].push_back(entry.displayText);
     runJob(Job::Install, JobFace::Installing, fillFormat(kInstallingFormat, {fileNameOf(archive)}),
-           {[result, request = InstallRequest{archive, row, state_.silent == 0},
+           {[result, request = std::move(asked),
              trillianDir = state_.trillianDir.value_or(L""), view = clientView(),
              written = clientViewOf(state_)](Platform& system, WorkProgress& progress) {
                 ClientViewPlatform seen(system, view);
@@ -434,6 +449,16 @@ void MainController::previewChanged(const std::wstring& folder) {
     // The same pack at the same place may now look otherwise: shown anew
     // even where the pane's texts stay the same.
     paneShown_.reset();
+}
+
+void MainController::showInstalled(const InstalledArchive& installed) {
+    // A look's archive chooses its look, so that OK applies it; a pack's
+    // archive selects its pack.
+    if (installed.look) {
+        refreshLooks(installed.look->name);
+        return chooseLook(installed.look->name);
+    }
+    if (!installed.lookNotSaved && installed.packs.size() == 1) selectInstalled(installed.packs.front());
 }
 
 void MainController::selectInstalled(const InstalledPack& pack) {
@@ -481,17 +506,21 @@ void MainController::dropInstalled(const InstallResult& result) {
     // A refused drop is said in its box; the run's exit code is the switch's.
     if (!result) showFailure(platform_, result.failure());
     if (result && *result) {
-        const auto& installed = *result;
-        listInstalled(*installed);
-        // The pack it replaced may have stood in another row (a sound pack
+        const InstalledArchive& installed = **result;
+        for (const InstalledPack& pack : installed.packs) listInstalled(pack);
+        // A pack it replaced may have stood in another row (a sound pack
         // replaced by an emoticon pack of the same folder name).
         for (PackKind kind : kAllPackKinds) {
-            if (kind == PackKind::Profile || (kind != installed->kind && !installed->replacedInstalled)) continue;
+            const bool touched = std::any_of(installed.packs.begin(), installed.packs.end(), [kind](const InstalledPack& pack) {
+                return pack.kind == kind || pack.replacedInstalled;
+            });
+            if (kind == PackKind::Profile || !touched) continue;
             mirrorList(kind);
             view_.setListSelection(kind, catalogue_.list(kind).selectedIndex());
             follow_.listRefilled(kind, catalogue_.list(kind).selectedIndex());
         }
-        selectInstalled(*installed);
+        if (installed.lookNotSaved) showFailure(system_, *installed.lookNotSaved);
+        showInstalled(installed);
     }
     if (closeAfterJob_) return close();
     installNextDrop();

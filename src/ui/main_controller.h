@@ -152,7 +152,7 @@ private:
     struct ListFill {
         std::optional<std::wstring> activeProfile;
         CurrentEntities entities;
-        std::optional<InstalledPack> installed;
+        std::optional<InstalledArchive> installed;
         std::size_t row = 0;
         std::size_t from = 0;
     };
@@ -162,7 +162,7 @@ private:
     void installFromCommandLine(ListFill fill);
     // An install's outcome: the pack installed, none when the user kept the
     // installed one of that name or the install was stopped, or why it was refused.
-    using InstallResult = Expected<std::optional<InstalledPack>>;
+    using InstallResult = Expected<std::optional<InstalledArchive>>;
     void installedAtStart(ListFill fill, const InstallResult& result);
     // Installs one archive as a job, then hands its outcome to `then` on the window's thread.
     void runInstall(const std::wstring& archive, std::optional<PackKind> row,
@@ -182,6 +182,8 @@ private:
     void listInstalled(const InstalledPack& pack);
     // Selects it as a requested pack; the row's details follow.
     void selectInstalled(const InstalledPack& pack);
+    // What an archive installed, chosen: its look, or its one pack.
+    void showInstalled(const InstalledArchive& installed);
     // A pack was installed or replaced at `folder`: the pane shows it anew.
     void previewChanged(const std::wstring& folder);
 
