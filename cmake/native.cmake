@@ -77,6 +77,7 @@ add_executable(install_kill_test tests/kill/install_kill_test.cpp)
 target_link_libraries(install_kill_test PRIVATE swaplin_test_support)
 add_test(NAME kill/install-short COMMAND install_kill_test --runs 10)
 add_test(NAME kill/install-window-short COMMAND install_kill_test --runs 10 --window)
+add_test(NAME kill/install-look-short COMMAND install_kill_test --runs 10 --look)
 
 add_executable(make_installation tools/make_installation.cpp)
 target_link_libraries(make_installation PRIVATE swaplin_test_support)

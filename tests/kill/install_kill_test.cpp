@@ -10,7 +10,12 @@
 // row and OK pressed, each installed or switched by a job on a thread of
 // its own while the window's thread waits, as the window runs them.
 //
-//   install_kill_test [--runs N] [--seed S] [--window]
+// With --look the archive is a look's: the same icon pack and a skin under
+// their kinds' folders, and the look, installed with /look: each pack whole
+// or absent, the look's file whole or absent, and no temporary folder after
+// the next install.
+//
+//   install_kill_test [--runs N] [--seed S] [--window] [--look]
 //
 // Prints its counts; exits with 1 when a partial pack was found.
 #include <stdlib.h>
@@ -37,6 +42,7 @@
 #include "support/pe_image.h"
 #include "support/recording_view.h"
 #include "support/zip_builder.h"
+#include "app/looks.h"
 #include "ui/main_controller.h"
 
 namespace {
@@ -60,6 +66,17 @@ std::map<std::string, std::string> packFiles() {
     return files;
 }
 
+bool aLook = false;  // --look
+
+// The look's archive's skin, and its look.
+const std::map<std::string, std::string> kFrost = {{"desc.txt", "Frost\n"}, {"frost.bmp", std::string(20000, 'f')}};
+Look glassyLook() {
+    Look look;
+    look.pack(PackKind::Icons) = L"Glass Icons";
+    look.pack(PackKind::Skin) = L"Frost";
+    return look;
+}
+
 void layOut(const std::string& root, const std::map<std::string, std::string>& pack) {
     swaplin::testing::InstallationBuilder(root + "/Trillian", L"C:\\Trillian")
         .apply("client 3.1.0.0\n"
@@ -81,6 +98,24 @@ void layOut(const std::string& root, const std::map<std::string, std::string>& p
     }
     fs::create_directories(root + "/Downloads");
     std::ofstream(root + "/Downloads/Glass.zip", std::ios::binary) << swaplin::testing::makeZip(items);
+    // The look's archive: the look, the icon pack and the skin under their kinds' folders.
+    std::vector<swaplin::testing::ZipItem> shared{swaplin::testing::zipFile("Glassy.ini", lookFileBytes(glassyLook()))};
+    for (swaplin::testing::ZipItem item : items) {
+        item.name = "stixe/icons/" + item.name;
+        shared.push_back(item);
+    }
+    for (const auto& [name, bytes] : kFrost) shared.push_back(swaplin::testing::zipFile("skins/Frost/" + name, bytes, true));
+    std::ofstream(root + "/Downloads/Shared.zip", std::ios::binary) << swaplin::testing::makeZip(shared);
+    fs::create_directories(root + "/AppData");
+}
+
+// Where a run finds the archive, and the look's saving.
+void aimAt(host::HostPlatform& host, AppState& state) {
+    if (!aLook) return;
+    host.process.environment[L"APPDATA"] = L"C:\\AppData";
+    if (state.installArchive) state.installArchive = L"C:\\Downloads\\Shared.zip";
+    state.installRow.reset();
+    state.lookName = L"Glassy";
 }
 
 // The whole silent run with /install, as swaplin.exe does it; in a child process.
@@ -91,6 +126,7 @@ void layOut(const std::string& root, const std::map<std::string, std::string>& p
     state.silent = 1;
     state.installArchive = L"C:\\Downloads\\Glass.zip";
     state.installRow = L"icons";
+    aimAt(host, state);
     swaplin::testing::RecordingView view;
     MainController controller(host.platform, state, view);
     controller.initialise();
@@ -117,11 +153,14 @@ void runJobOnItsThread(swaplin::testing::RecordingView& view, Platform& platform
     host::HostPlatform host;
     AppState state;
     swaplin::testing::startAsAddOnCopy(host, state, root);
+    aimAt(host, state);
+    state.lookName.reset();  // the dropped look is chosen in the window
     swaplin::testing::RecordingView view;
     view.jobsWait = true;
     MainController controller(host.platform, state, view);
     controller.initialise();
-    controller.filesDropped({L"C:\\Downloads\\Glass.zip"}, {listId(PackKind::Icons)});
+    controller.filesDropped({aLook ? L"C:\\Downloads\\Shared.zip" : L"C:\\Downloads\\Glass.zip"},
+                            {listId(PackKind::Icons)});
     if (!view.job) std::_Exit(4);
     runJobOnItsThread(view, host.platform);
     controller.command(control::kOk, 0);
@@ -203,6 +242,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--window") throughTheWindow = true;
+        else if (option == "--look") aLook = true;
         else if (option == "--runs" && i + 1 < argc) runs = std::atoi(argv[++i]);
         else if (option == "--seed" && i + 1 < argc) seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     }
@@ -214,12 +254,22 @@ int main(int argc, char** argv) {
     const fs::path dtd = root + "/Trillian/stixe/trillian.dtd";
     const std::string dtdBefore = slurp(dtd);
     std::string dtdAfter;
+    // A look's archive also brings a skin and a look, each whole or absent.
+    const fs::path skin = root + "/Trillian/skins/Frost";
+    const fs::path look = root + "/AppData/The Swaplin/Looks/Glassy.ini";
+    const std::string lookBytes = lookFileBytes(glassyLook());
+    auto clearInstalled = [&] {
+        fs::remove_all(installed);
+        fs::remove_all(skin);
+        fs::remove(look);
+    };
+    auto restWhole = [&] { return !aLook || (packIsWhole(skin, kFrost) && slurp(look) == lookBytes); };
 
     std::vector<double> durations;
     for (int i = 0; i < 3; ++i) {
-        fs::remove_all(installed);
+        clearInstalled();
         const auto start = Clock::now();
-        if (runInstall(root).exitCode != 0 || !packIsWhole(installed, pack)) {
+        if (runInstall(root).exitCode != 0 || !packIsWhole(installed, pack) || !restWhole()) {
             std::fprintf(stderr, "install_kill_test: an uninterrupted install failed\n");
             return 2;
         }
@@ -239,7 +289,7 @@ int main(int argc, char** argv) {
     int killed = 0, absent = 0, whole = 0, partial = 0, leftovers = 0, finished = 0;
     KillSpread spread;
     for (int run = 0; run < runs; ++run) {
-        fs::remove_all(installed);
+        clearInstalled();
         const bool wasKilled =
             runInstall(root, std::chrono::microseconds(static_cast<long>(moment(random)))).killed;
         if (wasKilled) {
@@ -261,14 +311,21 @@ int main(int argc, char** argv) {
             if (name != "Flat" && name != "Glass" && name.rfind(".SWi", 0) != 0)
                 bad = true, std::fprintf(stderr, "run %d: %s left in the icons folder\n", run, name.c_str());
         }
+        if (aLook) {
+            if (fs::exists(skin) && !packIsWhole(skin, kFrost))
+                bad = true, std::fprintf(stderr, "run %d: a partial skin under its name\n", run);
+            if (fs::exists(look) && slurp(look) != lookBytes)
+                bad = true, std::fprintf(stderr, "run %d: a torn look\n", run);
+        }
         const std::string dtdNow = slurp(dtd);
         if (dtdNow != dtdBefore && dtdNow != dtdAfter)
             bad = true, std::fprintf(stderr, "run %d: the DTD is neither the one before nor the one after\n", run);
         std::ofstream(dtd, std::ios::binary | std::ios::trunc) << dtdBefore;
         if (leftoverFolders(icons) > 0) ++leftovers;
         // The next install finishes the job and clears what the killed one left.
-        fs::remove_all(installed);
-        if (runInstall(root).exitCode == 0 && packIsWhole(installed, pack) && leftoverFolders(icons) == 0)
+        clearInstalled();
+        if (runInstall(root).exitCode == 0 && packIsWhole(installed, pack) && restWhole() &&
+            leftoverFolders(icons) == 0 && leftoverFolders(root + "/Trillian/skins") == 0)
             ++finished;
         else
             bad = true, std::fprintf(stderr, "run %d: the next install did not finish the job\n", run);
@@ -276,8 +333,8 @@ int main(int argc, char** argv) {
     }
     fs::remove_all(root);
 
-    std::printf("install kill test%s: %d runs (seed %u, an install takes %.0f us, kills at 0 to %.0f us)\n",
-                throughTheWindow ? " through the window's jobs" : "", runs, seed, runMicros, 1.1 * runMicros);
+    std::printf("install kill test%s%s: %d runs (seed %u, an install takes %.0f us, kills at 0 to %.0f us)\n",
+                aLook ? " of a look's archive" : "", throughTheWindow ? " through the window's jobs" : "", runs, seed, runMicros, 1.1 * runMicros);
     std::printf("  killed before the end:          %d\n", killed);
     std::printf("  pack absent / whole:            %d / %d\n", absent, whole);
     std::printf("  runs that left a .SWi folder:   %d\n", leftovers);
