@@ -136,19 +136,26 @@ press_ok() {
 # Waits until the Save look dialog is closed.
 save_closed() { wait_for_window_gone 'Save look' 10; }
 
-# Runs swaplin.exe from $work with the arguments while watching the display:
-# prints the run's exit code, and the number of windows mapped meanwhile
-# into $work/mapped.
-run_watched() {
-    local code=0 watch
+# Records the windows mapped on the display from now on (MapNotify on the
+# root, through xev), until stop_watch.
+watch_pid=""
+start_watch() {
     xev -root -event substructure >"$work/xev.log" 2>/dev/null &
-    watch=$!
+    watch_pid=$!
     sleep 0.5
-    run_swaplin "$work" "$@" >/dev/null 2>&1 || code=$?
+}
+stop_watch() {
     sleep 0.5
-    kill "$watch" 2>/dev/null || true
-    wait "$watch" 2>/dev/null || true
+    kill "$watch_pid" 2>/dev/null || true
+    wait "$watch_pid" 2>/dev/null || true
     grep -c '^MapNotify' "$work/xev.log" >"$work/mapped" || true
+}
+# Runs swaplin.exe from $work with the arguments, watched; prints its exit code.
+run_watched() {
+    local code=0
+    start_watch
+    run_swaplin "$work" "$@" >/dev/null 2>&1 || code=$?
+    stop_watch
     echo "$code"
 }
 mapped_windows() { cat "$work/mapped"; }
@@ -175,17 +182,17 @@ check "it keeps the five rows' entries" \
 check "the Looks list shows the new look" eventually 10 shows 2111 "Work"
 check "and Delete is enabled for it" enabled 2113
 check "nothing is switched by a save" test ! -e "$dtd.bak"
-cp "$looks/Work.ini" "$work/first-work.ini"
+cp "$looks/Work.ini" "$work/first-work.ini" 2>/dev/null || true
 
 check "Alt+I, N picks Neon" pick 2007 i n "Neon"
 check "Alt+K, B picks Bluebird" pick 2006 k b "Bluebird"
-open_save
+open_save || true
 check "the dialog offers the new skin's name" test "$(probe edit 'Save look' 1011)" = "text Bluebird"
-type_name Work
+type_name Work || true
 check "a taken name asks before replacing" wait_for_window '^The Swaplin: Looks$' 15
 check "the question names the look" \
     box_says "The Swaplin: Looks" 'A look named "Work" exists already.\n\nReplace it?'
-answer_box "The Swaplin: Looks" n
+answer_box "The Swaplin: Looks" n || true
 wait_for_window_gone "The Swaplin: Looks" 10 || true
 # The edit box answers once the window's thread is back from the question
 # (Wine hides a box first and returns from it up to 2 s later); by then a
@@ -193,9 +200,9 @@ wait_for_window_gone "The Swaplin: Looks" 10 || true
 check "No keeps the name typed" eventually 10 edit_holds Work
 check "and the Save look dialog open" grep -qx 'visible 1' <(probe control 'Save look' 1011)
 check "No leaves the look's file as it was" same_file "$looks/Work.ini" "$work/first-work.ini"
-press_ok
+press_ok || true
 check "OK again asks again" wait_for_window '^The Swaplin: Looks$' 15
-answer_box "The Swaplin: Looks" y
+answer_box "The Swaplin: Looks" y || true
 check "Yes closes the dialog" save_closed
 check "Yes replaces the look with the rows' entries" \
     eventually 10 look_is "$looks/Work.ini" "Yellow Faces" "Birds" "Neon" "Default Interface" "Bluebird"
@@ -203,20 +210,20 @@ check "the replaced look still begins with the byte-order mark" starts_with_bom 
 check "no temporary file is left in the looks folder" no_temporary_files "$looks"
 
 # Another look whose every row differs from Work's.
-pick 2004 e s "Smileys"
-pick 2005 s c "Chimes"
-pick 2007 i d "Default Icons"
-pick 2008 n s "Slim"
-pick 2006 k w "Whistler"
-open_save
-type_name Plain
-save_closed
+pick 2004 e s "Smileys" || true
+pick 2005 s c "Chimes" || true
+pick 2007 i d "Default Icons" || true
+pick 2008 n s "Slim" || true
+pick 2006 k w "Whistler" || true
+open_save || true
+type_name Plain || true
+save_closed || true
 check "a second look is saved" \
     eventually 10 look_is "$looks/Plain.ini" "Smileys" "Chimes" "Default Icons" "Slim" "Whistler"
 check "the Looks list holds both, sorted" eventually 10 looks_listed Plain Work
 
 # Choosing Work in the Looks list selects its packs row by row.
-keys alt+l w
+keys alt+l w || true
 check "the Looks list shows the chosen look" eventually 10 shows 2111 "Work"
 check "choosing it selects its emoticons" eventually 10 shows 2004 "Yellow Faces"
 check "its sounds" shows 2005 "Birds"
@@ -226,7 +233,7 @@ check "its skin" shows 2006 "Bluebird"
 check "the Emoticons frame says the pack was asked for" \
     grep -qx 'text &Emoticons found: Yellow Faces' <(probe control "The Swaplin" 3004)
 check "nothing is written before OK" test ! -e "$dtd.bak"
-keys alt+o
+keys alt+o || true
 check "OK ends the run" wait_for_exit "$pid" 30
 wait "$pid" && code=0 || code=$?
 check "with exit code 0" test "$code" -eq 0
@@ -246,16 +253,28 @@ check "the looks were only read" same_file "$looks/Plain.ini" <(
         iconv -f UTF-8 -t UTF-16LE
 )
 
+# A look as a skin ships it: written by hand in the ANSI code page, two rows
+# left out, one naming a pack that is not installed (its row stays).
+printf '[Swaplin]\r\nemotes=Yellow\r\nsounds=Rain\r\nicons=Neon\r\n' >"$looks/Shipped.ini"
+code=$(run_watched /trillian "$win" /look Shipped /silent /norestart)
+check "/look of a hand-written look exits with 0" test "$code" -eq 0
+check "its packs are switched to, the others stay" dtd_names Yellow Chimes Neon Slim
+check "and so does the skin it leaves out" profile_skin_is "$alice" "$win\\skins\\Whistler\\"
+rm -f "$looks/Shipped.ini"
+
 cp "$dtd" "$work/before-gone.dtd"
 cp "$alice" "$work/before-gone.ini"
+start_watch
 run_swaplin "$work" /trillian "$win" /look Gone /silent /norestart >/dev/null 2>&1 &
 pid=$!
 check "/look of a look that does not exist shows the error box" wait_for_window '^Swaplin: Error$' 30
 check "the box names the look and the looks folder" \
     box_says "Swaplin: Error" "There is no look named \"Gone\".\\n\\nLooks are kept in $looks_win"
-answer_box "Swaplin: Error"
+answer_box "Swaplin: Error" || true
 check "the run ends once it is answered" wait_for_exit "$pid" 30
 wait "$pid" && code=0 || code=$?
+stop_watch
+check "the watch of the display saw the box" test "$(mapped_windows)" -ge 1
 check "with exit code 9" test "$code" -eq 9
 check "nothing was switched" same_file "$dtd" "$work/before-gone.dtd"
 check "the profile is as it was" same_file "$alice" "$work/before-gone.ini"
@@ -264,8 +283,8 @@ check "the profile is as it was" same_file "$alice" "$work/before-gone.ini"
 
 night_skin='Ночь'
 printf 'a zipped skin' >"$inst/skins/$night_skin.tsz"
-# The profile holds the Cyrillic path in UTF-16, as no 8-bit code page of
-# the West can.
+# The profile holds the Cyrillic path in UTF-16: the prefix's ANSI code
+# page cannot.
 {
     printf '\xff\xfe'
     printf '[General]\r\nskin=%s\\skins\\%s.tsz\r\n' "$win" "$night_skin" | iconv -f UTF-8 -t UTF-16LE
@@ -276,41 +295,42 @@ check "and shows no window" test "$(mapped_windows)" -eq 0
 check "it writes the look's file" test -f "$looks/Night.ini"
 check "in UTF-16LE with its byte-order mark" starts_with_bom "$looks/Night.ini"
 check "the look keeps the client's packs and the Cyrillic skin by its name" \
-    look_is "$looks/Night.ini" "Smileys" "Chimes" "Default Icons" "Slim" "$night_skin"
-check "/savelook switches nothing" dtd_names Smileys Chimes Default Slim
+    look_is "$looks/Night.ini" "Yellow Faces" "Chimes" "Neon" "Slim" "$night_skin"
+check "/savelook switches nothing" dtd_names Yellow Chimes Neon Slim
 check "/savelook leaves the profile alone" profile_skin_is "$alice" "$win\\skins\\$night_skin.tsz"
 
-run_swaplin "$work" /trillian "$win" /silent /norestart /skin Bluebird /emote Yellow
+run_swaplin "$work" /trillian "$win" /silent /norestart /skin Bluebird /emote Smileys /iconpack Default || true
 check "another skin for the profile" profile_skin_is "$alice" "$win\\skins\\Bluebird\\"
+check "other packs in the DTD" dtd_names Smileys Chimes Default Slim
 code=$(run_watched /trillian "$win" /look Night /silent /norestart)
 check "/look Night /silent exits with 0" test "$code" -eq 0
 check "and shows no window" test "$(mapped_windows)" -eq 0
 check "the profile's skin is the Cyrillic archive again" profile_skin_is "$alice" "$win\\skins\\$night_skin.tsz"
-check "the DTD names Night's packs" dtd_names Smileys Chimes Default Slim
+check "the DTD names Night's packs" dtd_names Yellow Chimes Neon Slim
 
 # ---- Delete: asked, then to the Recycle Bin ----
 
-cp "$looks/Plain.ini" "$work/plain.ini"
+cp "$looks/Plain.ini" "$work/plain.ini" 2>/dev/null || true
 run_swaplin "$inst" /norestart >"$work/window.out" 2>&1 &
 pid=$!
 check "the window shows again" wait_for_window '^The Swaplin$' 30
 check "the Looks list holds the three looks" eventually 20 looks_listed Night Plain Work
 check "Delete is disabled until a look is chosen" disabled 2113
-keys alt+l p
+keys alt+l p || true
 check "a look chosen" eventually 10 shows 2111 "Plain"
 check "enables Delete" eventually 5 enabled 2113
-keys alt+d
+keys alt+d || true
 check "Delete asks first" wait_for_window '^The Swaplin: Looks$' 15
 check "naming the look and the Recycle Bin" \
     box_says "The Swaplin: Looks" 'Move the look "Plain" to the Recycle Bin?'
-answer_box "The Swaplin: Looks" n
+answer_box "The Swaplin: Looks" n || true
 wait_for_window_gone "The Swaplin: Looks" 10 || true
 # The list answers once the window's thread is back from the question.
 check "No keeps the look chosen" shows 2111 "Plain"
 check "and its file" same_file "$looks/Plain.ini" "$work/plain.ini"
-keys alt+d
-wait_for_window '^The Swaplin: Looks$' 15
-answer_box "The Swaplin: Looks" y
+keys alt+d || true
+wait_for_window '^The Swaplin: Looks$' 15 || true
+answer_box "The Swaplin: Looks" y || true
 check "Yes takes the file from the looks folder" eventually 10 test ! -e "$looks/Plain.ini"
 check "into the Recycle Bin, byte for byte" same_file "$trash/files/Plain.ini" "$work/plain.ini"
 # The trash's record of the file's place: its Unix path, percent-encoded.
@@ -328,7 +348,7 @@ check "the other looks stay" test -f "$looks/Night.ini" -a -f "$looks/Work.ini"
 check "the Looks list follows" eventually 10 looks_listed Night Work
 check "and Delete is disabled again" eventually 5 disabled 2113
 cp "$dtd" "$work/before-cancel.dtd"
-keys alt+c
+keys alt+c || true
 check "Cancel ends the run" wait_for_exit "$pid" 30
 check "and writes nothing" same_file "$dtd" "$work/before-cancel.dtd"
 
@@ -341,7 +361,7 @@ help=$(box_text "The Swaplin")
 check "it lists /look NAME" grep -qF '/look NAME' <<<"$help"
 check "and /savelook NAME" grep -qF '/savelook NAME' <<<"$help"
 check "and says where the looks are kept" grep -qF "Looks are kept in $looks_win" <<<"$help"
-answer_box "The Swaplin"
+answer_box "The Swaplin" || true
 check "the run ends once it is answered" wait_for_exit "$pid" 30
 wait "$pid" && code=0 || code=$?
 check "with exit code 0" test "$code" -eq 0
@@ -371,16 +391,16 @@ check "each time within 500 ms (longest ${longest:-?} ms)" test -n "$longest" -a
 check "the looks are sorted by name" test "$(probe combo "The Swaplin" 2111 | sed -n 's/^item [0-9]* //p')" = \
     "$(find "$looks" -maxdepth 1 -name '*.ini' -printf '%f\n' | sed 's/\.ini$//' | LC_ALL=C sort -f)"
 
-open_save
-type_name Many
-save_closed
+open_save || true
+type_name Many || true
+save_closed || true
 check "a look saved beside a thousand" eventually 10 test -f "$looks/Many.ini"
 check "is listed and shown" eventually 10 shows 2111 "Many"
 check "among them all" looks_counted $((saved + 1))
-keys alt+l w
+keys alt+l w || true
 check "a look far down the list can be chosen" eventually 10 shows 2111 "Work"
 check "and selects its packs" eventually 10 shows 2004 "Yellow Faces"
-keys alt+c
+keys alt+c || true
 check "Cancel ends the run" wait_for_exit "$pid" 30
 check "without a crash" bash -c "! grep -q 'Unhandled' '$work/window.out'"
 
