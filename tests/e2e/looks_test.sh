@@ -173,8 +173,8 @@ check "Alt+E, Y picks Yellow Faces" pick 2004 e y "Yellow Faces"
 check "Alt+S, B picks Birds" pick 2005 s b "Birds"
 check "Save... opens the Save look dialog" open_save
 check "it offers the skin's name" test "$(probe edit 'Save look' 1011)" = "text Whistler"
-check "a name typed and OK" type_name Work
-check "close the dialog" save_closed
+check "a name can be typed over the offered one" type_name Work
+check "OK closes the dialog" save_closed
 check "the look's file appears in the looks folder" eventually 10 test -f "$looks/Work.ini"
 check "it begins with the UTF-16LE byte-order mark" starts_with_bom "$looks/Work.ini"
 check "it keeps the five rows' entries" \
@@ -247,7 +247,7 @@ check "/look Plain /silent exits with 0" test "$code" -eq 0
 check "and shows no window" test "$(mapped_windows)" -eq 0
 check "the DTD names Plain's packs" dtd_names Smileys Chimes Default Slim
 check "the profile's skin is Plain's" profile_skin_is "$alice" "$win\\skins\\Whistler\\"
-check "the looks were only read" same_file "$looks/Plain.ini" <(
+check "the look's file is its five lines in UTF-16LE, left so by /look" same_file "$looks/Plain.ini" <(
     printf '\xff\xfe'
     printf '[Swaplin]\r\nemotes=Smileys\r\nsounds=Chimes\r\nicons=Default Icons\r\ninterface=Slim\r\nskin=Whistler\r\n' |
         iconv -f UTF-8 -t UTF-16LE
@@ -317,8 +317,8 @@ check "the window shows again" wait_for_window '^The Swaplin$' 30
 check "the Looks list holds the three looks" eventually 20 looks_listed Night Plain Work
 check "Delete is disabled until a look is chosen" disabled 2113
 keys alt+l p || true
-check "a look chosen" eventually 10 shows 2111 "Plain"
-check "enables Delete" eventually 5 enabled 2113
+check "Alt+L, P chooses Plain in the Looks list" eventually 10 shows 2111 "Plain"
+check "which enables Delete" eventually 5 enabled 2113
 keys alt+d || true
 check "Delete asks first" wait_for_window '^The Swaplin: Looks$' 15
 check "naming the look and the Recycle Bin" \
