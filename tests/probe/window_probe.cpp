@@ -12,6 +12,12 @@
 //                                   call, each line led by the control's ID
 //   window_probe combo TITLE ID     a combo box: "selected N", then "item I TEXT" per entry,
 //                                   then "dropped 0|1" (whether its list is down)
+//   window_probe choice TITLE ID    a combo box without its other entries: "selected N",
+//                                   "count N", then "item N TEXT" of the selected one (a
+//                                   list of thousands is read in one step)
+//   window_probe edit TITLE ID      the text a control holds, as WM_GETTEXT gives it (an
+//                                   edit box's own text, which "control" cannot read):
+//                                   "text ...", line feeds written as \n
 //   window_probe select TITLE ID N  selects entry N of a combo box and posts its
 //                                   selection change to the window, as a user's pick would
 //   window_probe close TITLE 0      posts WM_CLOSE to the window, as its close box does
@@ -92,17 +98,27 @@ int printControls(HWND window, int count, wchar_t** ids) {
     return 0;
 }
 
+void printComboItem(HWND combo, int index) {
+    const int length = static_cast<int>(::SendMessageW(combo, CB_GETLBTEXTLEN, index, 0));
+    std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, L'\0');
+    ::SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+    std::printf("item %d %s\n", index, oneLine(text).c_str());
+}
+
 int printCombo(HWND combo) {
     std::printf("selected %d\n", static_cast<int>(::SendMessageW(combo, CB_GETCURSEL, 0, 0)));
     const int count = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        const int length = static_cast<int>(::SendMessageW(combo, CB_GETLBTEXTLEN, i, 0));
-        std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, L'\0');
-        ::SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
-        text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
-        std::printf("item %d %s\n", i, oneLine(text).c_str());
-    }
+    for (int i = 0; i < count; ++i) printComboItem(combo, i);
     std::printf("dropped %d\n", ::SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) ? 1 : 0);
+    return 0;
+}
+
+int printChoice(HWND combo) {
+    const int selected = static_cast<int>(::SendMessageW(combo, CB_GETCURSEL, 0, 0));
+    const int count = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    std::printf("selected %d\ncount %d\n", selected, count);
+    if (selected >= 0 && selected < count) printComboItem(combo, selected);
     return 0;
 }
 
@@ -159,6 +175,18 @@ int watchResponse(HWND window, int milliseconds) {
     return 0;
 }
 
+// The text the control itself holds: WM_GETTEXT is sent (and marshalled
+// between the processes), where GetWindowTextW gives another process's
+// control only the text it was created with.
+int printHeldText(HWND control) {
+    const auto length = ::SendMessageW(control, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, L'\0');
+    const auto copied = ::SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    std::printf("text %s\n", oneLine(text).c_str());
+    return 0;
+}
+
 // A progress bar's position and range, and whether a control is shown and usable.
 int printProgress(HWND control) {
     const auto position = ::SendMessageW(control, PBM_GETPOS, 0, 0);
@@ -172,7 +200,7 @@ int printProgress(HWND control) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: window_probe control|controls|combo|select|close|click|progress|answers|responsive TITLE ID [ID...|N]\n");
+        std::fprintf(stderr, "usage: window_probe control|controls|combo|choice|edit|select|close|click|progress|answers|responsive TITLE ID [ID...|N]\n");
         return 1;
     }
     const std::wstring command = argv[1];
@@ -187,6 +215,8 @@ int wmain(int argc, wchar_t** argv) {
     if (!control) return 3;
     if (command == L"control") return printControl(control);
     if (command == L"combo") return printCombo(control);
+    if (command == L"choice") return printChoice(control);
+    if (command == L"edit") return printHeldText(control);
     if (command == L"select" && argc >= 5) return selectEntry(window, control, id, _wtoi(argv[4]));
     if (command == L"progress") return printProgress(control);
     if (command == L"click")
