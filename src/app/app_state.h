@@ -118,6 +118,10 @@ struct AppState {
     // "/savelook NAME": the client's current choice is saved as look NAME,
     // and nothing else is done. Command line only.
     std::optional<std::wstring> saveLookName;
+    // "/exportlook NAME FILE": saved look NAME and its packs are written to
+    // the archive FILE, and nothing else is done. Command line only.
+    std::optional<std::wstring> exportLookName;
+    std::optional<std::wstring> exportFile;
     // The settings file's "previews=0" leaves the window's preview pane out.
     bool showPreviews = true;
     FileVersion clientVersion;

@@ -97,6 +97,14 @@ constexpr wchar_t kLookPackMissingFormat[] = L"The look asks for %s, which is no
 constexpr wchar_t kLookSaveTitle[] = L"Save look";
 constexpr wchar_t kLookSavePrompt[] = L"&Name of the look:";
 
+// ---- sharing a look ----
+constexpr wchar_t kExportWithoutFileMessage[] = L"/exportlook needs the look's name and the archive's file.";
+// The look's name.
+constexpr wchar_t kExportingFormat[] = L"Exporting %s...";
+// The look's name, the archive.
+constexpr wchar_t kExportedFormat[] = L"The look \"%s\" and its packs were exported to %s";
+constexpr wchar_t kExportTitle[] = L"The Swaplin: Export a look";
+
 // ---- the options' box (/? or /help) ----
 constexpr wchar_t kHelpTitle[] = L"The Swaplin";
 // The looks' folder.
@@ -107,6 +115,7 @@ constexpr wchar_t kHelpFormat[] =
     L"/entry ROW PATH\tselect the entry the scan listed at PATH in row ROW\n"
     L"/look NAME\tselect the packs of the saved look NAME\n"
     L"/savelook NAME\tsave the client's current packs as look NAME, and end\n"
+    L"/exportlook NAME FILE\twrite look NAME and its packs to the archive FILE, and end\n"
     L"/random [letters]\ta random pack for each row named (e s i n k)\n"
     L"/silent, /quiet\tswitch without showing the window\n"
     L"/install FILE [/as KIND]\tinstall a pack from its .zip or .tsz archive\n"
@@ -119,7 +128,7 @@ constexpr wchar_t kHelpFormat[] =
     L"\n"
     L"Exit codes: 0 done, 1 system refused, 2 no installation found, 3 client older than 2.0, "
     L"4 minimum version not met, 5 a file could not be written, 6 nothing to restore, 7 archive refused, "
-    L"8 out of memory, 9 no look of that name, 10 the look could not be saved.\n"
+    L"8 out of memory, 9 no look of that name, 10 the look could not be saved, 11 the look could not be exported.\n"
     L"\n"
     L"Looks are kept in %s";
 

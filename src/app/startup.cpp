@@ -28,6 +28,8 @@ enum class Pending {
     InstallRow,
     LookName,
     SaveLookName,
+    ExportLookName,
+    ExportFile,
     EntryRow,
     EntryPath,
 };
@@ -64,6 +66,8 @@ const Option kOptions[] = {
     {L"/as", Pending::InstallRow, false, noEffect},
     {L"/look", Pending::LookName, false, noEffect},
     {L"/save", Pending::SaveLookName, false, noEffect},
+    // Two values: the look's name, then the archive's file.
+    {L"/exp", Pending::ExportLookName, false, noEffect},
 };
 
 // Returns the pending option after the value: the same, but for /entry's
@@ -88,6 +92,10 @@ Pending applyValue(Pending pending, const std::wstring& value, AppState& state, 
         case Pending::InstallRow: state.installRow = value; break;
         case Pending::LookName: state.lookName = value; break;
         case Pending::SaveLookName: state.saveLookName = value; break;
+        case Pending::ExportLookName:
+            state.exportLookName = value;
+            return Pending::ExportFile;
+        case Pending::ExportFile: state.exportFile = value; break;
         case Pending::EntryRow:
             // A word that names no row leaves its path without a row: it sets nothing.
             options.entryRow = rowOfWord(value);
@@ -155,6 +163,19 @@ bool prepareSaveLook(Platform& platform, AppState& state) {
     }
     state.exactRequests = {};
     state.randomLetters.clear();
+    state.installArchive.reset();
+    state.noUpdate = 1;
+    return true;
+}
+
+bool prepareExportLook(Platform& platform, AppState& state) {
+    if (!state.exportFile) {
+        reportFailure(platform, state, Failure{ExitCode::ExportFailed, kExportWithoutFileMessage});
+        return false;
+    }
+    // The archive is named from where the program was started; the
+    // preparation changes the current directory.
+    state.exportFile = platform.files.fullPath(*state.exportFile);
     state.installArchive.reset();
     state.noUpdate = 1;
     return true;
@@ -253,6 +274,7 @@ int runStartup(Platform& platform, const std::vector<std::wstring>& arguments, A
         readSettingsFile(platform.profiles, path, state);
     }
     if (state.saveLookName && !prepareSaveLook(platform, state)) return static_cast<int>(state.exitCode);
+    if (state.exportLookName && !prepareExportLook(platform, state)) return static_cast<int>(state.exitCode);
     toLowerAscii(state.randomLetters);
     // The archive is named from where the program was started; the
     // preparation changes the current directory before it installs.

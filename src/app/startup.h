@@ -52,6 +52,11 @@ bool applyLook(Platform& platform, const std::wstring& name, AppState& state);
 // add-on copy).
 bool prepareSaveLook(Platform& platform, AppState& state);
 
+// "/exportlook NAME FILE": a run that exports the look and does nothing else
+// (no install, no add-on copy), FILE made a full path; false, with its box
+// and exit code, where FILE was not given.
+bool prepareExportLook(Platform& platform, AppState& state);
+
 // The whole start-up. `runDialog` runs the main window modally. Returns the
 // process's exit code, `state.exitCode`.
 int runStartup(Platform& platform, const std::vector<std::wstring>& arguments, AppState& state,

@@ -27,6 +27,7 @@ constexpr int kLookFrame = 2110;
 constexpr int kLookList = 2111;
 constexpr int kLookSave = 2112;
 constexpr int kLookDelete = 2113;
+constexpr int kLookExport = 2114;
 }  // namespace control
 
 // A row's controls in the template. The Profile row's caption is a static

@@ -17,6 +17,7 @@
 #include "catalogue/pack_scan.h"
 #include "client/addon_copy.h"
 #include "client/locator.h"
+#include "install/look_export.h"
 #include "preview/pane_content.h"
 #include "ui/elevated_run.h"
 #include "ui/pane_layout.h"
@@ -150,6 +151,7 @@ void MainController::afterLists() {
     reading_ = false;
     initialSelection(platform_, state_, catalogue_, filled.entities, filled.activeProfile, *this);
     if (state_.saveLookName) return saveLookAtStart();
+    if (state_.exportLookName) return exportLookAtStart();
     // The Profile row gets no selection-change command; the window shows its choice all the same.
     view_.setListSelection(PackKind::Profile, catalogue_.list(PackKind::Profile).selectedIndex());
     // A look asked for on the command line is the one the list shows, and
@@ -187,7 +189,8 @@ void MainController::setUpWindow() {
     // The looks' list fills once the packs are read, which it chooses among.
     view_.createLookControls();
     view_.putLooks({}, -1, L"");
-    for (int id : {control::kLookList, control::kLookSave, control::kLookDelete}) view_.enableControl(id, false);
+    for (int id : {control::kLookList, control::kLookSave, control::kLookDelete, control::kLookExport})
+        view_.enableControl(id, false);
     // Shown once its face is set up: drawn once, with nothing that the steps
     // above would hide or change again.
     view_.showWindow(state_.silent == 0);
@@ -244,6 +247,7 @@ void MainController::command(int id, int code) {
         case control::kCancel: return close();
         case control::kLookSave: return saveLookAsked();
         case control::kLookDelete: return deleteLookAsked();
+        case control::kLookExport: return exportLookAsked();
         default: return;
     }
 }
@@ -474,7 +478,8 @@ void MainController::selectInstalled(const InstalledPack& pack) {
 
 void MainController::filesDropped(const std::vector<std::wstring>& files, const std::vector<int>& controlsUnderPoint) {
     // A switch or a restore closes the window once it ends: nothing more is installed.
-    if (closed_ || reading_ || job_ == Job::Switch || job_ == Job::Restore || closeAfterJob_) return;
+    if (closed_ || reading_ || job_ == Job::Switch || job_ == Job::Restore || job_ == Job::Export || closeAfterJob_)
+        return;
     // A list or button says its row; a frame only where nothing more exact
     // lies under the point. The Profile row, inside the Skin frame, is no pack's row.
     std::optional<PackKind> row, framed;
@@ -549,7 +554,8 @@ void MainController::closeAsked() {
             closeAfterJob_ = true;
             return stopInstalls();
         case Job::Switch:
-        case Job::Restore: return;
+        case Job::Restore:
+        case Job::Export: return;
     }
 }
 
@@ -621,6 +627,7 @@ void MainController::refreshLooks(std::optional<std::wstring> chosen) {
     view_.enableControl(control::kLookList, !looks_.empty());
     view_.enableControl(control::kLookSave, true);
     view_.enableControl(control::kLookDelete, lookChosen_.has_value());
+    view_.enableControl(control::kLookExport, true);
 }
 
 void MainController::lookPicked(int index) {
@@ -709,6 +716,59 @@ void MainController::deleteLookAsked() {
         return refreshLooks(lookChosen_);
     }
     refreshLooks(std::nullopt);
+}
+
+void MainController::runExport(const std::wstring& name, const Look& look, const std::wstring& file,
+                               std::function<void(const Status&)> then) {
+    auto exported = std::make_shared<Status>();
+    runJob(Job::Export, JobFace::Writing, fillFormat(kExportingFormat, {name}),
+           {[exported, catalogue = catalogue_, name, look, file](Platform& system, WorkProgress&) {
+                *exported = exportLookArchive(system, catalogue, name, look, file);
+            },
+            [exported, then = std::move(then)] { then(*exported); }});
+}
+
+void MainController::exportLookAsked() {
+    const std::optional<std::wstring> folder = looksFolder(system_.process);
+    std::optional<std::wstring> name = lookChosen_;
+    std::optional<Look> look;
+    if (name && folder) look = readLook(system_.files, system_.profiles, lookFilePath(*folder, *name));
+    if (!look) {
+        // No look chosen: the rows' entries, under a name asked for.
+        look = currentLook();
+        name = view_.askLookName(look->pack(PackKind::Skin).value_or(L""), [&](const std::wstring& typed) {
+            const auto problem = lookNameProblem(typed);
+            if (problem)
+                lookBox(fillFormat(kLookNameRefusedFormat, {typed, *problem}), MessageBoxButtons::Ok,
+                        MessageBoxIcon::Information);
+            return !problem;
+        });
+        if (!name) return;
+    }
+    const std::optional<std::wstring> file = view_.askArchiveToSave(*name + L".zip");
+    if (!file) return;
+    runExport(*name, *look, *file, [this, name = *name, file = *file](const Status& exported) {
+        if (!exported) return showFailure(system_, exported.failure());
+        system_.desktop.messageBox(fillFormat(kExportedFormat, {name, file}), kExportTitle, MessageBoxButtons::Ok,
+                                   MessageBoxIcon::Information);
+    });
+}
+
+void MainController::exportLookAtStart() {
+    const std::wstring& name = *state_.exportLookName;
+    const std::optional<std::wstring> folder = looksFolder(system_.process);
+    std::optional<Look> look;
+    if (folder && !lookNameProblem(name)) look = readLook(system_.files, system_.profiles, lookFilePath(*folder, name));
+    if (!look) {
+        reportFailure(system_, state_,
+                      Failure{ExitCode::LookNotFound,
+                              fillFormat(kLookNotFoundFormat, {name, folder.value_or(L"%APPDATA%\\The Swaplin\\Looks")})});
+        return close();
+    }
+    runExport(name, *look, *state_.exportFile, [this](const Status& exported) {
+        if (!exported) reportFailure(system_, state_, exported.failure());
+        close();
+    });
 }
 
 void MainController::saveLookAtStart() {

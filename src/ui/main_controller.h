@@ -168,7 +168,7 @@ private:
     void runInstall(const std::wstring& archive, std::optional<PackKind> row,
                     std::function<void(const InstallResult&)> then);
     // The work the window runs off its thread, one job at a time.
-    enum class Job { None, Install, Switch, Restore };
+    enum class Job { None, Install, Switch, Restore, Export };
     // Shows the job's face and starts it; where no thread can be had, the
     // job runs here, as the window waits.
     void runJob(Job job, JobFace face, const std::wstring& text, BackgroundJob work);
@@ -199,6 +199,15 @@ private:
     Look currentLook() const;
     // /savelook: the client's current choice saved, then the run ends.
     void saveLookAtStart();
+    // Export...: the chosen look (or the rows' entries under a name asked
+    // for) and its packs written to an archive the user names, off the
+    // window's thread.
+    void exportLookAsked();
+    // Writes the look's archive as a job; `then` hears how it went.
+    void runExport(const std::wstring& name, const Look& look, const std::wstring& file,
+                   std::function<void(const Status&)> then);
+    // /exportlook: the saved look exported, then the run ends.
+    void exportLookAtStart();
     // A box about the looks, titled as theirs.
     MessageBoxAnswer lookBox(const std::wstring& text, MessageBoxButtons buttons, MessageBoxIcon icon);
 

@@ -36,8 +36,9 @@ constexpr DialogRect kSkinFrameRect{10, 182, 195, 49};
 // two buttons placed in it as the Skin row's list and buttons are in theirs.
 constexpr DialogRect kLookFrameRect{210, 182, 140, 49};
 constexpr DialogRect kLookListRect{217, 193, 126, 100};  // the height with its drop-down open
-constexpr DialogRect kLookSaveRect{217, 212, 61, 13};
-constexpr DialogRect kLookDeleteRect{282, 212, 61, 13};
+constexpr DialogRect kLookSaveRect{217, 212, 40, 13};
+constexpr DialogRect kLookDeleteRect{259, 212, 40, 13};
+constexpr DialogRect kLookExportRect{301, 212, 42, 13};
 // The margin right of the pane, as wide as the frames keep on their left.
 constexpr int kPreviewPaneMargin = 10;
 

@@ -131,6 +131,9 @@ public:
     // dialog was cancelled.
     virtual std::optional<std::wstring> askLookName(const std::wstring& offered,
                                                     const std::function<bool(const std::wstring&)>& accepts) = 0;
+    // The system's dialog that asks where to save a zip archive, `offered`
+    // as its file's name; none when it was cancelled.
+    virtual std::optional<std::wstring> askArchiveToSave(const std::wstring& offered) = 0;
 };
 
 }  // namespace swaplin

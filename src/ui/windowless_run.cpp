@@ -50,6 +50,7 @@ public:
     std::optional<std::wstring> askLookName(const std::wstring&, const std::function<bool(const std::wstring&)>&) override {
         return std::nullopt;
     }
+    std::optional<std::wstring> askArchiveToSave(const std::wstring&) override { return std::nullopt; }
 
 private:
     std::map<int, std::wstring> texts_;
@@ -58,7 +59,7 @@ private:
 }  // namespace
 
 bool runsWithoutWindow(const AppState& state) {
-    return state.silent != 0 || state.restore != 0 || state.saveLookName.has_value();
+    return state.silent != 0 || state.restore != 0 || state.saveLookName.has_value() || state.exportLookName.has_value();
 }
 
 void runWithoutWindow(Platform& platform, AppState& state) {

@@ -9,7 +9,8 @@
 
 namespace swaplin {
 
-// True when the run never shows its window: a silent run, a restore or a /savelook.
+// True when the run never shows its window: a silent run, a restore, a
+// /savelook or an /exportlook.
 bool runsWithoutWindow(const AppState& state);
 
 // The dialog's whole logic, from its preparation to its close, with no

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cwchar>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "platform/win32/windows_api.h"
 // After <windows.h>: BCM_SETSHIELD.
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include "ui/controls.h"
 #include "ui/main_controller.h"
@@ -382,6 +384,7 @@ public:
             {L"ComboBox", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kLookListRect, control::kLookList},
             {L"Button", L"Sa&ve...", BS_PUSHBUTTON | WS_TABSTOP, kLookSaveRect, control::kLookSave},
             {L"Button", L"&Delete", BS_PUSHBUTTON | WS_TABSTOP, kLookDeleteRect, control::kLookDelete},
+            {L"Button", L"E&xport...", BS_PUSHBUTTON | WS_TABSTOP, kLookExportRect, control::kLookExport},
         };
         for (const Made& control : made) {
             const PixelRect place = toPixels(control.rect, base);
@@ -419,6 +422,23 @@ public:
         ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kLookNameTemplate), dialog_,
                           lookNameProcedure, reinterpret_cast<LPARAM>(&question));
         return question.answer;
+    }
+
+    std::optional<std::wstring> askArchiveToSave(const std::wstring& offered) override {
+        std::wstring file = offered;
+        file.resize(std::max<std::size_t>(file.size() + 1, 32768), L'\0');
+        static const wchar_t kFilter[] = L"Zip archives (*.zip)\0*.zip\0";
+        OPENFILENAMEW dialog{};
+        dialog.lStructSize = sizeof dialog;
+        dialog.hwndOwner = dialog_;
+        dialog.lpstrFilter = kFilter;
+        dialog.lpstrFile = file.data();
+        dialog.nMaxFile = static_cast<DWORD>(file.size());
+        dialog.lpstrDefExt = L"zip";
+        dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER | OFN_HIDEREADONLY;
+        if (!::GetSaveFileNameW(&dialog)) return std::nullopt;
+        file.resize(std::wcslen(file.c_str()));
+        return file;
     }
 
 private:
@@ -482,11 +502,11 @@ private:
     }
     // What a job disables: the lists and OK, and Cancel where the job
     // cannot be stopped.
-    static constexpr std::array<int, 11> kJobControlIds{
+    static constexpr std::array<int, 12> kJobControlIds{
         listId(PackKind::Emoticons), listId(PackKind::Sounds),    listId(PackKind::Skin),
         listId(PackKind::Icons),     listId(PackKind::Interface), listId(PackKind::Profile),
         control::kLookList,          control::kLookSave,          control::kLookDelete,
-        control::kOk,                control::kCancel};
+        control::kLookExport,        control::kOk,                control::kCancel};
 
     HWND dialog_ = nullptr;
     WindowFace face_;

@@ -85,6 +85,11 @@ public:
     }
     // The name dialog answers with the names in `typedNames`, one an OK,
     // until `accepts` takes one; running out of them is Cancel.
+    // The save dialog answers with `archiveToSave` (none: Cancel).
+    std::optional<std::wstring> askArchiveToSave(const std::wstring& offered) override {
+        offeredArchives.push_back(offered);
+        return archiveToSave;
+    }
     std::optional<std::wstring> askLookName(const std::wstring& offered,
                                             const std::function<bool(const std::wstring&)>& accepts) override {
         offeredNames.push_back(offered);
@@ -141,6 +146,8 @@ public:
     std::map<int, bool> enabled_;
     std::vector<std::wstring> offeredNames;
     std::vector<std::wstring> typedNames;
+    std::vector<std::wstring> offeredArchives;
+    std::optional<std::wstring> archiveToSave;
 
     // Pictures, font and brushes: 0 or nullopt when none lives.
     int banner = 0;

@@ -272,6 +272,63 @@ TEST_F(LookArchive, AStopWhileUnpackingLeavesNothing) {
     }
 }
 
+// The way round: a look exported from the window of one installation,
+// dropped on the window of another that has none of its packs.
+TEST_F(LookArchive, ExportedFromOneWindowAndDroppedOnAnotherItSwitchesThatClient) {
+    // The first installation has the look's packs: the archive's install puts them there.
+    const std::wstring shared = archive(lookArchiveItems());
+    openWindow();
+    controller->filesDropped({shared}, {});
+    ASSERT_EQ(view->looks, std::vector<std::wstring>{kNightName});
+    const auto exported = [&] {
+        view->archiveToSave = L"C:\\Out\\Night.zip";
+        makeFolder(L"C:\\Out");
+        controller->command(control::kLookExport, 0);
+        EXPECT_EQ(view->offeredArchives.back(), kNightName + L".zip");
+        return readFile(L"C:\\Out\\Night.zip");
+    };
+    const std::string first = exported();
+    ASSERT_NE(first, "<missing>");
+    EXPECT_EQ(host.desktop.messageBoxes.back().title, kExportTitle);
+    EXPECT_EQ(exported(), first);  // the same packs, the same bytes
+
+    // A second installation, without the packs and the look.
+    std::filesystem::remove_all(realPath(L"C:\\Trillian\\stixe\\plugins\\Yellow"));
+    std::filesystem::remove_all(realPath(L"C:\\Trillian\\stixe\\icons\\Caf\u00e9"));
+    std::filesystem::remove(realPath(L"C:\\Trillian\\skins\\Retro.tsz"));
+    std::filesystem::remove(realPath(lookFilePath(kLooks, kNightName)));
+    openWindow();
+    const std::size_t boxes = host.desktop.messageBoxes.size();
+    controller->filesDropped({L"C:\\Out\\Night.zip"}, {});
+    EXPECT_EQ(host.desktop.messageBoxes.size(), boxes);
+    EXPECT_EQ(view->lookSelected, 0);
+    EXPECT_EQ(shown(PackKind::Icons), L"Caf\u00e9");
+    controller->command(control::kOk, 0);
+    EXPECT_NE(dtd().find("../../stixe/plugins/Yellow/main.xml"), std::string::npos);
+    EXPECT_NE(dtd().find("../../stixe/icons/Caf\xe9/main.xml"), std::string::npos);
+    EXPECT_NE(profile().find("skins\\Retro.tsz"), std::string::npos);
+}
+
+TEST_F(LookArchive, ExportOnTheCommandLineWritesTheArchiveOrSaysWhyNot) {
+    EXPECT_EQ(run(L"/install " + archive(lookArchiveItems()) + L" /silent"), 0);
+    makeFolder(L"C:\\Out");
+    host.desktop.messageBoxes.clear();
+    EXPECT_EQ(run(L"/exportlook " + kNightName + L" C:\\Out\\Night.zip"), 0);
+    EXPECT_TRUE(host.desktop.messageBoxes.empty());
+    const std::string bytes = readFile(L"C:\\Out\\Night.zip");
+    ASSERT_NE(bytes, "<missing>");
+    // A pack gone from the installation: no archive, the box names the pack.
+    std::filesystem::remove(realPath(L"C:\\Trillian\\skins\\Retro.tsz"));
+    EXPECT_EQ(run(L"/exportlook " + kNightName + L" C:\\Out\\Again.zip"), static_cast<int>(ExitCode::ExportFailed));
+    ASSERT_EQ(host.desktop.messageBoxes.size(), 1u);
+    EXPECT_NE(host.desktop.messageBoxes[0].text.find(L"Retro"), std::wstring::npos) << host.desktop.messageBoxes[0].text;
+    EXPECT_FALSE(exists(L"C:\\Out\\Again.zip"));
+    // No look of that name, and no file named.
+    EXPECT_EQ(run(L"/exportlook Gone C:\\Out\\Gone.zip"), static_cast<int>(ExitCode::LookNotFound));
+    EXPECT_EQ(run(L"/exportlook " + kNightName), static_cast<int>(ExitCode::ExportFailed));
+    EXPECT_FALSE(exists(L"C:\\Out\\Gone.zip"));
+}
+
 TEST(LookFileBytes, ReadBackByTheArchivesReader) {
     Look look;
     look.pack(PackKind::Icons) = L" Blue ";

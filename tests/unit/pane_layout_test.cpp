@@ -117,7 +117,8 @@ TEST(PaneLayout, ThePaneLiesRightOfEveryControlInTheWiderWindow) {
         EXPECT_GT(frame.top, pane.bottom) << what;
         EXPECT_EQ(frame.left, pane.left) << what;
         EXPECT_EQ(frame.right, pane.right) << what;
-        for (const DialogRect& inside : {kLookSaveRect, kLookDeleteRect, DialogRect{kLookListRect.x, kLookListRect.y,
+        for (const DialogRect& inside : {kLookSaveRect, kLookDeleteRect, kLookExportRect,
+                                         DialogRect{kLookListRect.x, kLookListRect.y,
                                                                                      kLookListRect.width, 12}}) {
             const PixelRect rect = toPixels(inside, display.base);
             EXPECT_GT(rect.left, frame.left) << what;
@@ -126,6 +127,7 @@ TEST(PaneLayout, ThePaneLiesRightOfEveryControlInTheWiderWindow) {
             EXPECT_LT(rect.bottom, frame.bottom) << what;
         }
         EXPECT_LE(toPixels(kLookSaveRect, display.base).right, toPixels(kLookDeleteRect, display.base).left) << what;
+        EXPECT_LE(toPixels(kLookDeleteRect, display.base).right, toPixels(kLookExportRect, display.base).left) << what;
         // The pane is about as wide as a 200-pixel picture at 100 %, growing with the display.
         EXPECT_GE(pane.right - pane.left, 200 * display.dpi / 96) << what;
     }
