@@ -20,9 +20,12 @@ constexpr std::size_t kEndSize = 22;
 // once the entry's bytes are deflated.
 constexpr std::size_t kLocalCrc = 14;
 
-// "Version made by": MS-DOS (host 0, whose attributes are Windows' own),
-// format 2.0; and the version needed to unpack a deflated entry.
-constexpr std::uint16_t kVersionMadeBy = 20;
+// "Version made by": Windows NT's file system (host 11), whose attributes
+// are Windows' own, format 2.0. Not MS-DOS (host 0): Info-ZIP's UnZip on
+// Linux takes a name from MS-DOS for code page 437 even where the entry's
+// flag says UTF-8, and would garble every name beyond ASCII.
+constexpr std::uint16_t kVersionMadeBy = (11 << 8) | 20;
+// The version needed to unpack a deflated entry.
 constexpr std::uint16_t kVersionNeeded = 20;
 constexpr std::uint16_t kFlagUtf8 = 0x0800;
 constexpr std::uint16_t kMethodStored = 0;
