@@ -50,6 +50,14 @@ void set32(std::string& out, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+// One character of the Basic Multilingual Plane: no half of a surrogate
+// pair (which is how Windows holds a character beyond it), and, where
+// wchar_t is wider than Windows', nothing beyond it either.
+bool inBasicPlane(wchar_t c) {
+    const auto code = static_cast<std::uint32_t>(c);
+    return (code < 0xD800 || code > 0xDFFF) && code >> 16 == 0;
+}
+
 // The parts of a name the reader takes as it is: not empty, not absolute,
 // every part an ordinary name in the Basic Multilingual Plane (the reader
 // holds a name to Windows' units, one a character).
@@ -61,7 +69,7 @@ bool isWritableName(const std::wstring& name) {
         const std::wstring part = name.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
         if (!isOrdinaryName(part)) return false;
         for (wchar_t c : part)
-            if (static_cast<std::uint32_t>(c) > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+            if (!inBasicPlane(c)) return false;
         if (end == std::wstring::npos) return true;
         start = end + 1;
     }
