@@ -17,6 +17,7 @@
 #include "app/text.h"
 #include "catalogue/pack_scan.h"
 #include "install/look_export.h"
+#include "install/pack_install.h"
 #include "install/zip_archive.h"
 #include "install/zip_writer.h"
 #include "platform/little_endian.h"
@@ -390,6 +391,38 @@ TEST_F(LookExport, RealZipToolsListTheLayoutAndTestTheArchiveSound) {
         EXPECT_EQ(extracted, std::string(70000, 'B'));
     }
     if (tools == 0) GTEST_SKIP() << "neither unzip nor bsdtar is installed (scripts/setup installs them)";
+}
+
+// What one installation shares, another installs: every pack lands byte for
+// byte where the first has it, and the look is saved under its name. (The
+// installer takes only pack names the client's 8-bit files can hold: the
+// skin is the folder one here; names inside a pack may be any.)
+TEST_F(LookExport, AnotherInstallationInstallsTheArchiveAsTheFirstHasThePacks) {
+    Look look = fullLook;
+    look.pack(PackKind::Skin) = L"Whistler";
+    ASSERT_TRUE(exportLook(look));
+    InstallationBuilder(root + "/Other", L"C:\\Other").apply("client 3.1.0.0\n");
+    host.process.environment[L"APPDATA"] = L"C:\\AppData";
+    makeFolder(L"C:\\AppData");
+    const auto installed = installArchive(platform, L"C:\\Other", InstallRequest{kTarget, std::nullopt, false, {}});
+    ASSERT_TRUE(installed) << host::toUtf8(installed.failure().message);
+    ASSERT_TRUE(*installed);
+    ASSERT_TRUE((*installed)->look);
+    EXPECT_EQ((*installed)->look->name, L"Night");
+    EXPECT_EQ((*installed)->look->look, look);
+    EXPECT_EQ((*installed)->packs.size(), 5u);
+    for (const auto& [name, bytes] : readBack(readFile(kTarget))) {
+        if (name == L"Night.ini") continue;
+        std::wstring path = name;
+        std::replace(path.begin(), path.end(), L'/', L'\\');
+        SCOPED_TRACE(host::toUtf8(path));
+        if (path.back() == L'\\') {
+            EXPECT_TRUE(fs::is_directory(realPath(L"C:\\Other\\" + path)));
+            continue;
+        }
+        EXPECT_EQ(readFile(L"C:\\Other\\" + path), readFile(L"C:\\Trillian\\" + path));
+        EXPECT_EQ(readFile(L"C:\\Other\\" + path), bytes);
+    }
 }
 
 // ---- refusals: nothing under the archive's name, no temporary file ----
