@@ -132,4 +132,28 @@ constexpr wchar_t kHelpFormat[] =
     L"\n"
     L"Looks are kept in %s";
 
+// ---- sharing a look ----
+// The look's name, then the missing packs, one a line (kLookExportPackFormat).
+constexpr wchar_t kLookExportMissingFormat[] =
+    L"The look \"%s\" cannot be shared: it names packs that are not installed:\n\n%s";
+// What a pack of the look is called in the messages: the kind's words, then its name.
+constexpr wchar_t kLookExportPackFormat[] = L"the %s \"%s\"";
+// The look's name, then the most entries and the most bytes an install takes.
+constexpr wchar_t kLookExportTooLargeFormat[] =
+    L"The look \"%s\" cannot be shared: its packs hold more than %s files or %s, more than an install takes.";
+// The look's name, then the file or folder.
+constexpr wchar_t kLookExportUnreadableFormat[] = L"The look \"%s\" cannot be shared: %s cannot be read.";
+constexpr wchar_t kLookExportLinkFormat[] =
+    L"The look \"%s\" cannot be shared: %s is a link to another place, which its archive does not carry.";
+constexpr wchar_t kLookExportBadNameFormat[] =
+    L"The look \"%s\" cannot be shared: the name of %s cannot be written into an archive.";
+// The look's name, then the name two packs would share in the archive.
+constexpr wchar_t kLookExportNameTakenFormat[] =
+    L"The look \"%s\" cannot be shared: two of its packs would have the same name in the archive, \"%s\".";
+constexpr wchar_t kLookExportNoMemoryFormat[] =
+    L"The look \"%s\" cannot be shared: there is not enough memory to write its archive.";
+// The archive's file.
+constexpr wchar_t kLookExportNotWrittenFormat[] = L"Unable to write %s\n\nNo archive was written.";
+constexpr wchar_t kLookExportDeviceFormat[] = L"Unable to write %s\n\nThe name is a device's, not a file's.";
+
 }  // namespace swaplin

@@ -722,6 +722,10 @@ ArchiveResult installLookArchive(Platform& platform, const std::wstring& trillia
         total += pack.skinFile ? pack.skinFile->size : unpackedSize(pack.content);
     UnpackCount count(progress, total);
     Status unpacked;
+    // The folders whose leftovers are cleared already: an emoticon pack and a
+    // sound pack share theirs, and clearing it again would take the first
+    // pack's temporary folder for a leftover.
+    std::set<std::wstring> cleared;
     try {
         for (LookArchivePack& pack : content->packs) {
             const std::wstring& destination = pack.placing.destination;
@@ -744,7 +748,7 @@ ArchiveResult installLookArchive(Platform& platform, const std::wstring& trillia
                 if (!count.entryDone(pack.skinFile->size)) break;
                 continue;
             }
-            clearInstallLeftovers(files, destination);
+            if (cleared.insert(foldName(destination)).second) clearInstallLeftovers(files, destination);
             pack.temporary = makeInstallFolder(files, destination);
             if (!pack.temporary) {
                 unpacked = notWritten(destination, files.lastError());
