@@ -135,9 +135,12 @@ Failure notAdded(const Plan& plan, ZipAddFault fault, const std::wstring& lookNa
     switch (fault) {
         case ZipAddFault::None: break;
         case ZipAddFault::TooLarge: return plan.tooLarge();
-        case ZipAddFault::BadName:
-            return exportFailed(fillFormat(kLookExportBadNameFormat, {lookName, entry.source.empty() ? entry.name : entry.source}));
-        case ZipAddFault::NameTaken: return exportFailed(fillFormat(kLookExportNameTakenFormat, {lookName, entry.name}));
+        case ZipAddFault::BadName: {
+            const std::wstring& named = entry.source.empty() ? entry.name : entry.source;
+            return exportFailed(fillFormat(kLookExportBadNameFormat, {lookName, named}));
+        }
+        case ZipAddFault::NameTaken:
+            return exportFailed(fillFormat(kLookExportNameTakenFormat, {lookName, entry.name}));
     }
     return plan.tooLarge();
 }
@@ -146,8 +149,10 @@ Failure notAdded(const Plan& plan, ZipAddFault fault, const std::wstring& lookNa
 std::wstring missingPacks(const std::vector<LookPack>& packs) {
     std::wstring lines;
     for (const LookPack& pack : packs)
-        if (pack.path.empty())
-            lines += (lines.empty() ? L"" : L"\n") + fillFormat(kLookExportPackFormat, {packWords(pack.kind), pack.name});
+        if (pack.path.empty()) {
+            if (!lines.empty()) lines += L"\n";
+            lines += fillFormat(kLookExportPackFormat, {packWords(pack.kind), pack.name});
+        }
     return lines;
 }
 
