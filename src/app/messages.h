@@ -97,7 +97,7 @@ constexpr wchar_t kLookPackMissingFormat[] = L"The look asks for %s, which is no
 constexpr wchar_t kLookSaveTitle[] = L"Save look";
 constexpr wchar_t kLookSavePrompt[] = L"&Name of the look:";
 
-// ---- sharing a look ----
+// ---- sharing a look: the export asked for ----
 constexpr wchar_t kExportWithoutFileMessage[] = L"/exportlook needs the look's name and the archive's file.";
 // The look's name.
 constexpr wchar_t kExportingFormat[] = L"Exporting %s...";

@@ -475,7 +475,7 @@ using ArchiveResult = Expected<std::optional<InstalledArchive>>;
 ArchiveResult onePack(const InstallResult& result) {
     if (!result) return result.failure();
     if (!*result) return std::optional<InstalledArchive>();
-    return std::optional<InstalledArchive>(InstalledArchive{{**result}, std::nullopt});
+    return std::optional<InstalledArchive>(InstalledArchive{{**result}, std::nullopt, std::nullopt});
 }
 
 // ---- a look's archive ----

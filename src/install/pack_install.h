@@ -32,7 +32,7 @@ struct InstallRequest {
     bool mayAskToReplace = false;    // a window run asks; a silent run refuses
     // The names the lists show per row: a look archive may name packs it
     // does not hold only where one of these answers to the name.
-    std::array<std::vector<std::wstring>, 6> listedNames;
+    std::array<std::vector<std::wstring>, 6> listedNames = {};
 };
 
 struct InstalledPack {

@@ -325,7 +325,7 @@ int main(int argc, char** argv) {
         // The next install finishes the job and clears what the killed one left.
         clearInstalled();
         if (runInstall(root).exitCode == 0 && packIsWhole(installed, pack) && restWhole() &&
-            leftoverFolders(icons) == 0 && leftoverFolders(root + "/Trillian/skins") == 0)
+            leftoverFolders(icons) == 0 && (!aLook || leftoverFolders(root + "/Trillian/skins") == 0))
             ++finished;
         else
             bad = true, std::fprintf(stderr, "run %d: the next install did not finish the job\n", run);

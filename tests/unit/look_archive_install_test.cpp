@@ -296,13 +296,15 @@ TEST_F(LookArchive, ExportedFromOneWindowAndDroppedOnAnotherItSwitchesThatClient
     std::filesystem::remove_all(realPath(L"C:\\Trillian\\stixe\\plugins\\Yellow"));
     std::filesystem::remove_all(realPath(L"C:\\Trillian\\stixe\\icons\\Caf\u00e9"));
     std::filesystem::remove(realPath(L"C:\\Trillian\\skins\\Retro.tsz"));
+    std::filesystem::remove_all(realPath(L"C:\\Trillian\\stixe\\plugins\\Chimes"));
     std::filesystem::remove(realPath(lookFilePath(kLooks, kNightName)));
     openWindow();
     const std::size_t boxes = host.desktop.messageBoxes.size();
     controller->filesDropped({L"C:\\Out\\Night.zip"}, {});
-    EXPECT_EQ(host.desktop.messageBoxes.size(), boxes);
+    ASSERT_EQ(host.desktop.messageBoxes.size(), boxes) << host.desktop.messageBoxes.back().text;
     EXPECT_EQ(view->lookSelected, 0);
     EXPECT_EQ(shown(PackKind::Icons), L"Caf\u00e9");
+    EXPECT_EQ(shown(PackKind::Sounds), L"Chimes");  // it came in the archive too
     controller->command(control::kOk, 0);
     EXPECT_NE(dtd().find("../../stixe/plugins/Yellow/main.xml"), std::string::npos);
     EXPECT_NE(dtd().find("../../stixe/icons/Caf\xe9/main.xml"), std::string::npos);

@@ -122,7 +122,9 @@ protected:
         state.selfPath = L"C:\\Work\\swaplin.exe";
         state.trillianDir = L"C:\\Trillian";
         scanArguments(commandArguments(arguments), state);
-        if (state.lookName) EXPECT_TRUE(applyLook(platform, *state.lookName, state));
+        if (state.lookName) {
+            EXPECT_TRUE(applyLook(platform, *state.lookName, state));
+        }
         view = std::make_unique<RecordingView>();
         controller = std::make_unique<MainController>(platform, state, *view);
         controller->initialise();

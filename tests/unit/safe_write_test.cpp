@@ -160,7 +160,7 @@ TEST_F(Backups, EveryWriterClearsTheOldLeftoversOfItsFolder) {
          [this] { return static_cast<bool>(writeProfileSkin(platform, L"C:\\users\\A", L"C:\\T\\skins\\W")); }},
         {"the install of a zipped skin", L"C:\\Trillian\\skins",
          [this] {
-             auto installed = installPack(platform, L"C:\\Trillian", {L"C:\\Downloads\\Blue.tsz", std::nullopt, false});
+             auto installed = installPack(platform, L"C:\\Trillian", {L"C:\\Downloads\\Blue.tsz", std::nullopt, false, {}});
              return installed && installed->has_value();
          }},
     };
