@@ -180,17 +180,19 @@ keys() {
 }
 
 # Records the windows mapped on the display while a run goes (xev on the
-# root): prints the run's exit code; the count is in $work/mapped.
+# root): prints the run's exit code; the count is in $work/mapped, "none"
+# when the watch was not there all the while.
 run_watched() {
-    local code=0 watch
+    local code=0 watch watched=1
     xev -root -event substructure >"$work/xev.log" 2>/dev/null &
     watch=$!
     sleep 0.5
     run_swaplin "$work" "$@" >/dev/null 2>&1 || code=$?
     sleep 0.5
-    kill "$watch" 2>/dev/null || true
+    kill "$watch" 2>/dev/null || watched=0
     wait "$watch" 2>/dev/null || true
     grep -c '^MapNotify' "$work/xev.log" >"$work/mapped" || true
+    ((watched)) || echo none >"$work/mapped"
     echo "$code"
 }
 
@@ -299,7 +301,7 @@ c="$work/C"
 make_standard_installation "$c"
 code=$(run_watched /trillian "$(winpath "$c")" /install "$(winpath "$archive")" /look Beach /silent /norestart)
 check "/install of the look's archive with /look /silent exits with 0" test "$code" -eq 0
-check "and shows no window" test "$(cat "$work/mapped")" -eq 0
+check "and shows no window" test "$(cat "$work/mapped")" = 0
 check "every pack is installed in C byte for byte" packs_as_in_a "$c"
 check "the look is saved" same_file "$looks/Beach.ini" "$work/Beach.archived.ini"
 check "C's DTD names the look's packs" dtd_names_look "$c"
