@@ -14,7 +14,6 @@ namespace {
 constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
 constexpr std::uint32_t kCentralRecordSignature = 0x02014b50;
 constexpr std::uint32_t kEndRecordSignature = 0x06054b50;
-constexpr std::size_t kLocalSize = 30;
 constexpr std::size_t kEndSize = 22;
 // Where the CRC-32 and the two sizes stand in a local header, filled in
 // once the entry's bytes are deflated.
