@@ -10,29 +10,7 @@
 source "$(dirname "$0")/lib.sh"
 start_display
 
-probe() { timeout 30 wine "$WINDOW_PROBE" "$@" 2>/dev/null | tr -d '\r'; }
-# Polls (every 0.3 s, at most $1 seconds) until the command succeeds.
-eventually() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.3
-    done
-}
-
-# The looks live in the prefix's roaming application data, shared by every
-# installation: the test starts with none and leaves none behind.
-appdata=$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
-appdata_unix=$(winepath -u "$appdata" 2>/dev/null | tr -d '\r')
-[ -n "$appdata" ] && [ -d "$appdata_unix" ] || {
-    echo "FAILED: no APPDATA in the prefix ($appdata)"
-    exit 1
-}
-looks="${appdata_unix%/}/The Swaplin/Looks"
-forget_looks() { rm -rf "${appdata_unix%/}/The Swaplin"; }
-forget_looks
-trap 'forget_looks; cleanup' EXIT
+source "$(dirname "$0")/looks.sh"
 
 # ---- installation A: the standard one and the look's packs ----
 

@@ -14,29 +14,7 @@ export XDG_DATA_HOME="$work/xdg"
 mkdir -p "$XDG_DATA_HOME"
 trash="$XDG_DATA_HOME/Trash"
 
-probe() { timeout 30 wine "$WINDOW_PROBE" "$@" 2>/dev/null | tr -d '\r'; }
-# Polls (every 0.3 s, at most $1 seconds) until the command succeeds.
-eventually() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.3
-    done
-}
-
-# The looks live in the prefix's roaming application data; the test starts
-# with none and leaves none behind for the other tests' windows.
-appdata=$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
-appdata_unix=$(winepath -u "$appdata" 2>/dev/null | tr -d '\r')
-[ -n "$appdata" ] && [ -d "$appdata_unix" ] || {
-    echo "FAILED: no APPDATA in the prefix ($appdata)"
-    exit 1
-}
-looks_win="$appdata\\The Swaplin\\Looks"
-looks="${appdata_unix%/}/The Swaplin/Looks"
-rm -rf "${appdata_unix%/}/The Swaplin"
-trap 'rm -rf "${appdata_unix%/}/The Swaplin"; cleanup' EXIT
+source "$(dirname "$0")/looks.sh"
 
 inst="$work/inst"
 make_standard_installation "$inst"
