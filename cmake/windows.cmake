@@ -81,6 +81,8 @@ target_include_directories(tool_standin PRIVATE src)
 target_link_options(tool_standin PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
 add_executable(window_probe tests/probe/window_probe.cpp)
 target_include_directories(window_probe PRIVATE src tests)
+# oleacc and COM: the probe reads controls' accessible objects too.
+target_link_libraries(window_probe PRIVATE oleacc ole32 oleaut32)
 target_link_options(window_probe PRIVATE -municode ${SWAPLIN_STATIC_RUNTIME})
 
 # End-to-end tests of the real programs under Wine and Xvfb. They use the

@@ -37,6 +37,17 @@
 //                                   "longest MS" (the longest wait for an answer
 //                                   that came: not one cut short by the window's end),
 //                                   "sent N" and "alive 0|1"
+//   window_probe accessible TITLE ID...  what a screen reader is told of each control
+//                                   (ID 0: the window itself), through its accessible
+//                                   object (AccessibleObjectFromWindow, OBJID_CLIENT), each
+//                                   line led by the control's ID:
+//                                     name TEXT
+//                                     role N          the numeric ROLE_SYSTEM_* (0: none)
+//                                     value TEXT
+//                                     description TEXT
+//                                   texts as "control" writes them; a missing answer is an
+//                                   empty text (role 0), a missing object also a line on
+//                                   stderr with the error
 //
 // A message box's text is its control 65535. Exit code 0 when found, 2 when
 // no window has the title, 3 when it has no such control, 1 for bad usage.
@@ -46,6 +57,8 @@
 #include "platform/win32/windows_api.h"
 // After <windows.h>: the progress bar's messages.
 #include <commctrl.h>
+// The accessibility client side: AccessibleObjectFromWindow and IAccessible.
+#include <oleacc.h>
 
 #include "probe/find_window.h"
 
@@ -196,17 +209,76 @@ int printProgress(HWND control) {
     return 0;
 }
 
+// One text of an accessible object: the answer of `ask` for the object
+// itself, empty when it gives none.
+template <typename Ask>
+std::wstring accessibleText(Ask ask) {
+    BSTR answer = nullptr;
+    std::wstring text;
+    if (SUCCEEDED(ask(&answer)) && answer) text.assign(answer, ::SysStringLen(answer));
+    ::SysFreeString(answer);
+    return text;
+}
+
+void printAccessible(HWND control, int id) {
+    IAccessible* object = nullptr;
+    // The interface's identifier from the header: liboleacc's IID_IAccessible
+    // is an import of oleacc.dll's data, which the linker may take for a call
+    // thunk, handing oleacc an identifier made of code bytes.
+    const HRESULT got = ::AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                     reinterpret_cast<void**>(&object));
+    if (FAILED(got) || !object) {
+        std::fprintf(stderr, "%d: no accessible object (0x%08lx)\n", id, static_cast<unsigned long>(got));
+        object = nullptr;
+    }
+    VARIANT self;
+    ::VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    std::wstring name, value, description;
+    long role = 0;
+    if (object) {
+        name = accessibleText([&](BSTR* answer) { return object->get_accName(self, answer); });
+        VARIANT answer;
+        ::VariantInit(&answer);
+        if (SUCCEEDED(object->get_accRole(self, &answer)) && answer.vt == VT_I4) role = answer.lVal;
+        ::VariantClear(&answer);
+        value = accessibleText([&](BSTR* text) { return object->get_accValue(self, text); });
+        description = accessibleText([&](BSTR* text) { return object->get_accDescription(self, text); });
+        object->Release();
+    }
+    std::printf("%d name %s\n", id, oneLine(name).c_str());
+    std::printf("%d role %ld\n", id, role);
+    std::printf("%d value %s\n", id, oneLine(value).c_str());
+    std::printf("%d description %s\n", id, oneLine(description).c_str());
+}
+
+int printAccessibles(HWND window, int count, wchar_t** ids) {
+    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+    int result = 0;
+    for (int i = 0; i < count && result == 0; ++i) {
+        const int id = _wtoi(ids[i]);
+        HWND control = id == 0 ? window : ::GetDlgItem(window, id);
+        if (!control) result = 3;
+        else printAccessible(control, id);
+    }
+    std::fflush(stdout);
+    ::CoUninitialize();
+    return result;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: window_probe control|controls|combo|choice|edit|select|close|click|progress|answers|responsive TITLE ID [ID...|N]\n");
+        std::fprintf(stderr, "usage: window_probe control|controls|combo|choice|edit|select|close|click|progress|answers|responsive|accessible TITLE ID [ID...|N]\n");
         return 1;
     }
     const std::wstring command = argv[1];
     HWND window = topLevelWindow(argv[2]);
     if (!window) return 2;
     if (command == L"controls") return printControls(window, argc - 3, argv + 3);
+    if (command == L"accessible") return printAccessibles(window, argc - 3, argv + 3);
     if (command == L"answers") return watchAnswers(window, _wtoi(argv[3]));
     if (command == L"responsive") return watchResponse(window, _wtoi(argv[3]));
     if (command == L"close") return ::PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 3;
