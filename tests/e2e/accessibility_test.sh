@@ -94,7 +94,7 @@ new_window_shows() {
 # Return. $1 names the way it was opened.
 file_dialog_title='Install a pack|Open'
 open_in_dialog() {
-    local what=$1 archive=$2 dialog title
+    local what=$1 archive=$2 dialog title filter
     if ! wait_for_window "^($file_dialog_title)\$" 20; then
         check "$what opens the file dialog" false
         return 1
@@ -102,6 +102,10 @@ open_in_dialog() {
     dialog=$(xdotool search --onlyvisible --name "^($file_dialog_title)\$" | head -1)
     title=$(xdotool getwindowname "$dialog")
     check "$what opens the file dialog (\"$title\")" true
+    # Its chosen file type (Wine's control 1136) is the pack archives.
+    filter=$(window_probe choice "$title" 1136 | sed -n 's/^item [0-9]* //p')
+    check "$what: the dialog's file types are .zip and .tsz (\"$filter\")" \
+        grep -qiE '\.zip.*\.tsz|\.tsz.*\.zip' <<<"$filter"
     xdotool windowfocus "$dialog" 2>/dev/null || true
     sleep 0.5
     xdotool type --delay 20 "$(winpath "$archive")"
