@@ -12,11 +12,11 @@ target_link_libraries(swaplin_core PUBLIC ${SWAPLIN_ZLIB_STATIC})
 add_library(swaplin_win32 STATIC src/platform/win32/win32_platform.cpp)
 # uuid: the imaging component's class and interface identifiers, as data;
 # the component itself is loaded by COM with the first preview picture.
-target_link_libraries(swaplin_win32 PUBLIC swaplin_core version shell32 ole32 user32 gdi32 comctl32 comdlg32 winmm uuid)
+target_link_libraries(swaplin_win32 PUBLIC swaplin_core version shell32 ole32 user32 gdi32 comctl32 comdlg32 winmm oleacc oleaut32 uuid)
 
 # The Windows shell of the program: its entry, the dialog, its face and tips,
 # the preview pane, and the worker threads.
-set(SWAPLIN_WINDOW_SOURCES src/win32/main.cpp src/win32/main_dialog.cpp src/win32/window_face.cpp
+set(SWAPLIN_WINDOW_SOURCES src/win32/main.cpp src/win32/main_dialog.cpp src/win32/window_face.cpp src/win32/accessible.cpp
     src/win32/tooltips.cpp src/win32/preview_pane.cpp src/win32/picture_decoder.cpp src/win32/worker.cpp)
 add_executable(swaplin WIN32 ${SWAPLIN_WINDOW_SOURCES} src/win32/reading_pace.cpp res/swaplin.rc)
 # windres reads these through the script; a change to them rebuilds it.
