@@ -12,7 +12,7 @@ target_link_libraries(swaplin_core PUBLIC ${SWAPLIN_ZLIB_STATIC})
 add_library(swaplin_win32 STATIC src/platform/win32/win32_platform.cpp)
 # uuid: the imaging component's class and interface identifiers, as data;
 # the component itself is loaded by COM with the first preview picture.
-target_link_libraries(swaplin_win32 PUBLIC swaplin_core version shell32 ole32 user32 gdi32 comctl32 comdlg32 winmm oleacc oleaut32 uuid)
+target_link_libraries(swaplin_win32 PUBLIC swaplin_core version shell32 ole32 user32 gdi32 comctl32 comdlg32 winmm uuid)
 
 # The Windows shell of the program: its entry, the dialog, its face and tips,
 # the preview pane, and the worker threads.

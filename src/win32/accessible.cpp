@@ -3,13 +3,41 @@
 #include <atomic>
 #include <string>
 
-// After <windows.h>: the accessibility interfaces and the subclassing of controls.
+// After <windows.h>: the accessibility interfaces.
 #include <ole2.h>
 #include <oleacc.h>
-#include <commctrl.h>
 
 namespace swaplin::window {
 namespace {
+
+// The accessibility libraries, loaded when a screen reader first asks: a
+// run that nobody reads (a silent one, most of all) loads none of them.
+struct AccessibilityLibrary {
+    decltype(&::CreateStdAccessibleObject) createStandard = nullptr;
+    decltype(&::LresultFromObject) resultFromObject = nullptr;
+    decltype(&::SysAllocStringLen) allocateText = nullptr;
+    decltype(&::DispInvoke) invoke = nullptr;
+
+    AccessibilityLibrary() {
+        HMODULE oleacc = ::LoadLibraryW(L"oleacc.dll");
+        HMODULE oleaut = ::LoadLibraryW(L"oleaut32.dll");
+        if (!oleacc || !oleaut) return;
+        createStandard = reinterpret_cast<decltype(createStandard)>(
+            reinterpret_cast<void*>(::GetProcAddress(oleacc, "CreateStdAccessibleObject")));
+        resultFromObject = reinterpret_cast<decltype(resultFromObject)>(
+            reinterpret_cast<void*>(::GetProcAddress(oleacc, "LresultFromObject")));
+        allocateText = reinterpret_cast<decltype(allocateText)>(
+            reinterpret_cast<void*>(::GetProcAddress(oleaut, "SysAllocStringLen")));
+        invoke = reinterpret_cast<decltype(invoke)>(reinterpret_cast<void*>(::GetProcAddress(oleaut, "DispInvoke")));
+    }
+    bool loaded() const { return createStandard && resultFromObject && allocateText && invoke; }
+};
+
+// Loaded once, on the window's thread (where WM_GETOBJECT comes), and kept.
+const AccessibilityLibrary& accessibilityLibrary() {
+    static const AccessibilityLibrary library;
+    return library;
+}
 
 // What the program says of `control` now, asked of its parent; none where
 // the program leaves the control to the standard object, or the control is gone.
@@ -27,7 +55,7 @@ bool isSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CH
 
 HRESULT giveText(const std::wstring& text, BSTR* out) {
     if (!out) return E_POINTER;
-    *out = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    *out = accessibilityLibrary().allocateText(text.data(), static_cast<UINT>(text.size()));
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -73,8 +101,8 @@ public:
         ITypeInfo* info = nullptr;
         if (FAILED(standard_->GetTypeInfo(0, locale, &info)) || !info)
             return standard_->Invoke(member, id, locale, flags, parameters, result, exception, wrongArgument);
-        const HRESULT invoked = ::DispInvoke(static_cast<IAccessible*>(this), info, member, flags, parameters,
-                                             result, exception, wrongArgument);
+        const HRESULT invoked = accessibilityLibrary().invoke(static_cast<IAccessible*>(this), info, member, flags,
+                                                              parameters, result, exception, wrongArgument);
         info->Release();
         return invoked;
     }
@@ -100,7 +128,6 @@ public:
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         if (isSelf(child) && role)
             if (const auto answer = currentAnswer(control_); answer && answer->role == AccessibleRole::Picture) {
-                ::VariantInit(role);
                 role->vt = VT_I4;
                 role->lVal = ROLE_SYSTEM_GRAPHIC;
                 return S_OK;
@@ -165,30 +192,41 @@ private:
     IAccessible* standard_;
 };
 
-constexpr UINT_PTR kSubclassId = 0x5341;  // the program's one subclass of its controls
+// The control's own window procedure, kept while the program's stands before it.
+constexpr wchar_t kControlProcedure[] = L"Swaplin.ControlProcedure";
 
-LRESULT CALLBACK controlProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK controlProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto own = reinterpret_cast<WNDPROC>(::GetPropW(control, kControlProcedure));
     if (message == WM_GETOBJECT)
         if (const auto object = accessibleObject(control, wParam, lParam)) return *object;
-    if (message == WM_NCDESTROY) ::RemoveWindowSubclass(control, controlProcedure, kSubclassId);
-    return ::DefSubclassProc(control, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        ::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+        ::RemovePropW(control, kControlProcedure);
+    }
+    return own ? ::CallWindowProcW(own, control, message, wParam, lParam)
+               : ::DefWindowProcW(control, message, wParam, lParam);
 }
 
 }  // namespace
 
 void answerAccessibility(HWND control) {
-    if (control) ::SetWindowSubclass(control, controlProcedure, kSubclassId, 0);
+    if (!control || ::GetPropW(control, kControlProcedure)) return;
+    const LONG_PTR own = ::GetWindowLongPtrW(control, GWLP_WNDPROC);
+    if (!own || !::SetPropW(control, kControlProcedure, reinterpret_cast<HANDLE>(own))) return;
+    ::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlProcedure));
 }
 
 std::optional<LRESULT> accessibleObject(HWND window, WPARAM wParam, LPARAM lParam) {
     // The object identifier is a 32-bit value, whatever the width of lParam.
     if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT)) return std::nullopt;
+    const AccessibilityLibrary& library = accessibilityLibrary();
+    if (!library.loaded()) return std::nullopt;
     IAccessible* standard = nullptr;
-    if (FAILED(::CreateStdAccessibleObject(window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&standard))) ||
+    if (FAILED(library.createStandard(window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&standard))) ||
         !standard)
         return std::nullopt;
     auto* object = new ControlAccessible(window, standard);
-    const LRESULT result = ::LresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(object));
+    const LRESULT result = library.resultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(object));
     object->Release();  // the result holds its own reference
     if (FAILED(static_cast<HRESULT>(result))) return std::nullopt;
     return result;
