@@ -16,7 +16,7 @@ target_link_libraries(swaplin_win32 PUBLIC swaplin_core version shell32 ole32 us
 
 # The Windows shell of the program: its entry, the dialog, its face and tips,
 # the preview pane, and the worker threads.
-set(SWAPLIN_WINDOW_SOURCES src/win32/main.cpp src/win32/main_dialog.cpp src/win32/window_face.cpp
+set(SWAPLIN_WINDOW_SOURCES src/win32/main.cpp src/win32/main_dialog.cpp src/win32/window_face.cpp src/win32/accessible.cpp
     src/win32/tooltips.cpp src/win32/preview_pane.cpp src/win32/picture_decoder.cpp src/win32/worker.cpp)
 add_executable(swaplin WIN32 ${SWAPLIN_WINDOW_SOURCES} src/win32/reading_pace.cpp res/swaplin.rc)
 # windres reads these through the script; a change to them rebuilds it.

@@ -18,6 +18,8 @@ constexpr wchar_t kReplaceTitle[] = L"The Swaplin";
 constexpr wchar_t kPaneNoPreview[] = L"No preview";
 // The sound's file name.
 constexpr wchar_t kPaneSoundFormat[] = L"This pack plays %s with the > button.";
+// The same, as a screen reader says it (the ">" button is named for what it does).
+constexpr wchar_t kPaneSoundSpokenFormat[] = L"plays %s with the Play sounds button";
 
 // ---- start-up and the client ----
 constexpr wchar_t kSystemRefusedMessage[] = L"Swaplin is not supported on windows 98 / ME.";
@@ -50,6 +52,11 @@ constexpr wchar_t kRestoredFormat[] =
 constexpr wchar_t kNothingToRestoreFormat[] =
     L"Nothing to restore: %s.SWrestore does not exist.\n\nThe Swaplin has not changed this Trillian's packs yet.";
 constexpr wchar_t kRestoreMenuText[] = L"Restore &original packs";
+// The window's system menu: the keyboard's way to what the pointer does.
+constexpr wchar_t kInstallPackMenuText[] = L"&Install a pack...\tCtrl+O";
+constexpr wchar_t kWebPageMenuText[] = L"&Visit The Swaplin's webpage";
+// The title of the system's dialog that asks for an archive to install.
+constexpr wchar_t kInstallPackDialogTitle[] = L"Install a pack";
 constexpr wchar_t kRestoreQuestion[] =
     L"Put back the packs Trillian had before The Swaplin first changed them?\n\n"
     L"The profiles' skins stay as they are.";

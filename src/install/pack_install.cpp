@@ -201,7 +201,7 @@ const wchar_t* pluginPackName(PackKind kind) {
 // otherwise the row decides, and the plugin rows take only what they would list.
 Expected<PackKind> decideKind(const std::wstring& line2, std::optional<PackKind> row) {
     if (auto plugin = pluginKindOf(line2)) return *plugin;
-    if (!row || !ruleOf(*row)) return refused(L"Its kind is unknown: drop it on its row in the window, or name the row with /as.");
+    if (!row || !ruleOf(*row)) return refused(L"Its kind is unknown: drop it on its row in the window (or press Ctrl+O in that row), or name the row with /as.");
     if (isPluginKind(*row))
         return refused(fillFormat(L"It is not %s: line 2 of its desc.txt does not begin with \"%s\".",
                                   {pluginPackName(*row), ruleOf(*row)->pluginLine}));

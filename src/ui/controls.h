@@ -28,6 +28,15 @@ constexpr int kLookList = 2111;
 constexpr int kLookSave = 2112;
 constexpr int kLookDelete = 2113;
 constexpr int kLookExport = 2114;
+// Their texts: each mnemonic is one no other control of the window has.
+constexpr wchar_t kLookFrameText[] = L"&Looks";
+constexpr wchar_t kLookSaveText[] = L"Sa&ve...";
+constexpr wchar_t kLookDeleteText[] = L"&Delete";
+constexpr wchar_t kLookExportText[] = L"E&xport...";
+// The program's items in the window's system menu (the restore's is
+// kRestoreMenuItem). Install a pack also comes as a command from its key.
+constexpr int kInstallPackItem = 0x0120;
+constexpr int kWebPageItem = 0x0130;
 }  // namespace control
 
 // A row's controls in the template. The Profile row's caption is a static

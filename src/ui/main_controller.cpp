@@ -179,13 +179,15 @@ void MainController::setUpWindow() {
     for (PackKind kind : {PackKind::Icons, PackKind::Emoticons, PackKind::Sounds, PackKind::Interface, PackKind::Skin})
         view_.showControl(configureId(kind), false);
     for (int id : {control::kWideSize, control::kNarrowSize}) view_.showControl(id, false);
-    // The banner band runs across the window, column and all.
-    BannerLayout banner = bannerLayout(view_.displayDpi());
-    banner.widthDialogUnits = windowWidthDialogUnits(true);
-    view_.loadBanner(banner);
+    highContrast_ = view_.highContrast();
+    loadBanner();
     view_.setWindowIcon(kIconGroup);
     view_.setTitleFont(control::kTitle, kTitleFont);
+    // What the pointer reaches by a drop and the title's link, the keyboard
+    // reaches here too.
+    view_.appendSystemMenuItem(control::kInstallPackItem, kInstallPackMenuText);
     view_.appendSystemMenuItem(kRestoreMenuItem, kRestoreMenuText);
+    view_.appendSystemMenuItem(control::kWebPageItem, kWebPageMenuText);
     // The looks' list fills once the packs are read, which it chooses among.
     view_.createLookControls();
     view_.putLooks({}, -1, L"");
@@ -194,6 +196,21 @@ void MainController::setUpWindow() {
     // Shown once its face is set up: drawn once, with nothing that the steps
     // above would hide or change again.
     view_.showWindow(state_.silent == 0);
+}
+
+void MainController::loadBanner() {
+    // The band runs across the window, column and all.
+    BannerLayout banner = bannerLayout(view_.displayDpi());
+    banner.widthDialogUnits = windowWidthDialogUnits(true);
+    banner.whiteBand = !highContrast_;
+    view_.loadBanner(banner);
+}
+
+void MainController::displayChanged() {
+    if (closed_) return;
+    highContrast_ = view_.highContrast();
+    loadBanner();
+    view_.redrawWindow();
 }
 
 void MainController::mirrorList(PackKind kind) {
@@ -248,6 +265,7 @@ void MainController::command(int id, int code) {
         case control::kLookSave: return saveLookAsked();
         case control::kLookDelete: return deleteLookAsked();
         case control::kLookExport: return exportLookAsked();
+        case control::kInstallPackItem: return installPackAsked();
         default: return;
     }
 }
@@ -531,6 +549,14 @@ void MainController::dropInstalled(const InstallResult& result) {
     installNextDrop();
 }
 
+void MainController::installPackAsked() {
+    // As a drop: not before the lists are in, and not beside a job (the
+    // command does not come here then). The row with the keyboard's focus
+    // is the one dropped on, for an archive that does not say its kind.
+    const int focused = view_.focusedControl();
+    if (const std::optional<std::wstring> archive = view_.askArchiveToOpen()) filesDropped({*archive}, {focused});
+}
+
 void MainController::stopInstalls() {
     if (job_ != Job::Install) return;
     drops_.clear();
@@ -538,7 +564,12 @@ void MainController::stopInstalls() {
 }
 
 bool MainController::systemCommand(int id) {
-    if (closed_ || id != kRestoreMenuItem) return false;
+    if (closed_) return false;
+    if (id == control::kInstallPackItem || id == control::kWebPageItem) {
+        command(id == control::kWebPageItem ? control::kTitle : id, 0);
+        return true;
+    }
+    if (id != kRestoreMenuItem) return false;
     if (job_ != Job::None) return true;  // the files are being written already
     if (platform_.desktop.messageBox(kRestoreQuestion, kRestoredTitle, MessageBoxButtons::YesNo,
                                      MessageBoxIcon::Question) != MessageBoxAnswer::Yes)
@@ -572,7 +603,7 @@ void MainController::close() {
 }
 
 MainController::ColourAnswer MainController::colourRequest(int controlId) {
-    const ColourDecision decision = staticColours(state_, controlId);
+    const ColourDecision decision = staticColours(state_, controlId, highContrast_);
     if (!decision.coloured || closed_) return {};
     // At most one colour brush lives: the one handed out last.
     view_.release(DrawingObject::ColourBrush);
@@ -603,6 +634,25 @@ std::wstring MainController::tipText(int controlId) const {
             return fillFormat(kLookPackMissingFormat, {*asked}) + (tip.empty() ? L"" : L"\n" + tip);
     }
     return tip;
+}
+
+std::optional<AccessibleAnswer> MainController::accessibleAnswer(int controlId) const {
+    if (controlId == control::kPreviewPane)
+        return AccessibleAnswer{kPaneAccessibleName, L"", std::nullopt, AccessibleRole::Picture};
+    if (controlId == control::kLookList) return AccessibleAnswer{kLooksListName, L"", std::nullopt};
+    const auto row = rowControl(controlId);
+    if (!row) return std::nullopt;
+    switch (row->part) {
+        case RowPart::Preview: return AccessibleAnswer{previewButtonName(row->kind), L"", std::nullopt};
+        case RowPart::Configure: return AccessibleAnswer{configureButtonName(row->kind), L"", std::nullopt};
+        case RowPart::List:
+            // Its frame's caption, as the caption says how the choice came
+            // about: the colour's meaning, in words, is the description.
+            return AccessibleAnswer{withoutMnemonics(catalogue_.list(row->kind).caption()),
+                                    statusWords(state_.status(row->kind)), std::nullopt};
+        case RowPart::Frame: break;
+    }
+    return std::nullopt;
 }
 
 // ---- looks ----

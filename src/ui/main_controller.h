@@ -16,6 +16,7 @@
 #include "install/pack_install.h"
 #include "platform/platform.h"
 #include "preview/preview_follow.h"
+#include "ui/accessibility.h"
 #include "ui/view.h"
 
 namespace swaplin {
@@ -115,6 +116,13 @@ public:
     bool pointerOver(int controlId);
     // TTN_GETDISPINFOW: the tip of control `controlId`.
     std::wstring tipText(int controlId) const;
+    // WM_GETOBJECT of control `controlId`: what a screen reader is told of
+    // it where the system's answer would not do; none for the others. The
+    // pane's value is the view's to give: it alone knows what it shows.
+    std::optional<AccessibleAnswer> accessibleAnswer(int controlId) const;
+    // The system's colours or its high-contrast setting changed: the window
+    // is drawn again in the colours that now apply.
+    void displayChanged();
 
     bool closed() const { return closed_; }
     const Catalogue& catalogue() const { return catalogue_; }
@@ -124,6 +132,11 @@ private:
     void selectionChanged(PackKind kind) override;
 
     void setUpWindow();
+    // The banner band, at the window's resolution and in its theme.
+    void loadBanner();
+    // Install a pack... (the system menu's item or Ctrl+O): the archive the
+    // user picks installs as one dropped on the focused control does.
+    void installPackAsked();
     // Puts a row's whole list into the window.
     void mirrorList(PackKind kind);
     // The steps after the lists are in: the initial selection, the caller
@@ -228,6 +241,7 @@ private:
     bool callerFilled_ = false;
     bool okPending_ = false;  // OK pressed while reading
     bool handCursor_ = false;  // the title's class cursor is the hand
+    bool highContrast_ = false;  // a high-contrast theme: the system's colours alone
     // The preview pane: made with the window unless the settings leave it
     // out; it follows the lists once they are filled. The Profile row has no
     // preview, so the pane stays on the pack row it showed.

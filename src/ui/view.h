@@ -92,7 +92,8 @@ public:
     virtual void createTooltips() = 0;
     // Removes the message hook, if there is one.
     virtual void removeTooltipHook() = 0;
-    // Appends a separator and item `text` (command `id`) to the window's system menu.
+    // Appends item `text` (command `id`) to the window's system menu, the
+    // program's first item after a separator.
     virtual void appendSystemMenuItem(int id, const std::wstring& text) = 0;
     // BCM_SETSHIELD: the button shows (or stops showing) the shield that
     // says pressing it asks for administrator rights.
@@ -134,6 +135,18 @@ public:
     // The system's dialog that asks where to save a zip archive, `offered`
     // as its file's name; none when it was cancelled.
     virtual std::optional<std::wstring> askArchiveToSave(const std::wstring& offered) = 0;
+    // The system's dialog that asks for a pack archive (.zip or .tsz) to
+    // open; none when it was cancelled.
+    virtual std::optional<std::wstring> askArchiveToOpen() = 0;
+
+    // The control that has the keyboard's focus; 0 for none.
+    virtual int focusedControl() = 0;
+
+    // Whether a high-contrast theme is on: the window then draws with the
+    // system's colours alone.
+    virtual bool highContrast() = 0;
+    // Draws the whole window again, every control with it.
+    virtual void redrawWindow() = 0;
 };
 
 }  // namespace swaplin

@@ -53,12 +53,12 @@ BannerLayout bannerLayout(int dpi) {
             artworkFor(pictureSize)};
 }
 
-ColourDecision staticColours(const AppState& state, int controlId) {
+ColourDecision staticColours(const AppState& state, int controlId, bool highContrast) {
     if (controlId == control::kTitle || controlId == control::kSubtitle)
-        return {true, StaticColours{kWhite, std::nullopt}};
+        return {true, highContrast ? std::nullopt : std::optional<StaticColours>(StaticColours{kWhite, std::nullopt})};
     // The frames 3004 to 3008 and the Profile label 3009 are the rows' frame identifiers.
     for (PackKind kind : kAllPackKinds)
-        if (frameId(kind) == controlId) return {true, statusColours(state.status(kind))};
+        if (frameId(kind) == controlId) return {true, highContrast ? std::nullopt : statusColours(state.status(kind))};
     return {false, std::nullopt};
 }
 

@@ -66,6 +66,9 @@ struct BannerLayout {
     int pictureY;
     int pictureSize;
     BannerArtwork artwork;
+    // Whether the band is painted white; with a high-contrast theme it is
+    // the window's own background, of the theme's colours.
+    bool whiteBand = true;
 };
 
 // The layout at `dpi` dots per inch (one that is not positive counts as 96):
@@ -100,8 +103,10 @@ constexpr Rgb kBlue{0, 0, 255};
 std::optional<StaticColours> statusColours(RowStatus status);
 
 // The title and subtitle sit on the white band; the frames of the rows and
-// the Profile label show their row's status.
-ColourDecision staticColours(const AppState& state, int controlId);
+// the Profile label show their row's status. With a high-contrast theme
+// every one of them keeps the theme's colours: the captions say the status
+// in words ("found", "not found", "randomized") whatever the colours.
+ColourDecision staticColours(const AppState& state, int controlId, bool highContrast = false);
 
 // The pointer's shapes the title's class cursor switches between.
 enum class PointerShape { Hand, Arrow };

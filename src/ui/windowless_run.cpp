@@ -51,6 +51,10 @@ public:
         return std::nullopt;
     }
     std::optional<std::wstring> askArchiveToSave(const std::wstring&) override { return std::nullopt; }
+    std::optional<std::wstring> askArchiveToOpen() override { return std::nullopt; }
+    int focusedControl() override { return 0; }
+    bool highContrast() override { return false; }
+    void redrawWindow() override {}
 
 private:
     std::map<int, std::wstring> texts_;

@@ -15,18 +15,23 @@
 #include "app/text.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/windows_api.h"
-// After <windows.h>: BCM_SETSHIELD.
+// After <windows.h>: BCM_SETSHIELD, the file dialogs.
 #include <commctrl.h>
 #include <commdlg.h>
 
 #include "ui/controls.h"
 #include "ui/main_controller.h"
 #include "ui/pane_layout.h"
+#include "win32/accessible.h"
 #include "win32/preview_pane.h"
 #include "win32/reading_pace.h"
 #include "win32/tooltips.h"
 #include "win32/window_face.h"
 #include "win32/worker.h"
+// The common item dialog. Last: the COM headers define `interface`, a name
+// the program's own headers use.
+#include <ole2.h>
+#include <shobjidl.h>
 
 namespace swaplin::window {
 namespace {
@@ -199,7 +204,13 @@ public:
     void readPreviewsThrough(std::function<ClientView()> clientView) { clientView_ = std::move(clientView); }
     HWND dialog() const { return dialog_; }
 
-    void showWindow(bool visible) override { ::ShowWindow(dialog_, visible ? SW_SHOW : SW_HIDE); }
+    void showWindow(bool visible) override {
+        ::ShowWindow(dialog_, visible ? SW_SHOW : SW_HIDE);
+        // The focus and the mnemonics show from the start, not only once a
+        // key has been pressed.
+        if (visible)
+            ::SendMessageW(dialog_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+    }
     void showControl(int id, bool visible) override {
         ::ShowWindow(::GetDlgItem(dialog_, id), visible ? SW_SHOW : SW_HIDE);
     }
@@ -211,7 +222,12 @@ public:
         text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
         return text;
     }
-    void setControlText(int id, const std::wstring& text) override { ::SetDlgItemTextW(dialog_, id, text.c_str()); }
+    void setControlText(int id, const std::wstring& text) override {
+        ::SetDlgItemTextW(dialog_, id, text.c_str());
+        // A frame's caption is its list's name to a screen reader.
+        if (const auto kind = rowOf(id, RowPart::Frame))
+            ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, ::GetDlgItem(dialog_, listId(*kind)), OBJID_CLIENT, CHILDID_SELF);
+    }
     void putListEntries(PackKind kind, const std::vector<PackEntry>& entries, std::size_t first,
                         std::size_t count) override {
         // Inserted at their places rather than added, so that the control
@@ -294,7 +310,8 @@ public:
     void removeTooltipHook() override { window::removeTooltipHook(); }
     void appendSystemMenuItem(int id, const std::wstring& text) override {
         HMENU menu = ::GetSystemMenu(dialog_, FALSE);
-        ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        if (!systemMenuSeparated_) ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        systemMenuSeparated_ = true;
         ::AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(id), text.c_str());
     }
     void setShield(int id, bool shown) override {
@@ -303,6 +320,22 @@ public:
     void createPreviewPane() override { pane_.create(dialog_, clientView_); }
     void showPreview(const PaneContent& content) override { pane_.show(content); }
     void forgetPreview(const std::wstring& folder) override { pane_.forget(folder); }
+    std::wstring paneSpokenValue() const { return pane_.spokenValue(); }
+    int focusedControl() override {
+        HWND focus = ::GetFocus();
+        // A drop-down list's own edit or list is its child: the list has the focus.
+        while (focus && ::GetParent(focus) != dialog_) focus = ::GetParent(focus);
+        return focus ? ::GetDlgCtrlID(focus) : 0;
+    }
+    bool highContrast() override {
+        HIGHCONTRASTW contrast{};
+        contrast.cbSize = sizeof contrast;
+        return ::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+               (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+    }
+    void redrawWindow() override {
+        ::RedrawWindow(dialog_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
 
     bool startJob(BackgroundJob job) override {
         const HWND dialog = dialog_;
@@ -380,11 +413,11 @@ public:
             int id;
         };
         const Made made[] = {
-            {L"Button", L"&Looks", BS_GROUPBOX, kLookFrameRect, control::kLookFrame},
+            {L"Button", control::kLookFrameText, BS_GROUPBOX, kLookFrameRect, control::kLookFrame},
             {L"ComboBox", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kLookListRect, control::kLookList},
-            {L"Button", L"Sa&ve...", BS_PUSHBUTTON | WS_TABSTOP, kLookSaveRect, control::kLookSave},
-            {L"Button", L"&Delete", BS_PUSHBUTTON | WS_TABSTOP, kLookDeleteRect, control::kLookDelete},
-            {L"Button", L"E&xport...", BS_PUSHBUTTON | WS_TABSTOP, kLookExportRect, control::kLookExport},
+            {L"Button", control::kLookSaveText, BS_PUSHBUTTON | WS_TABSTOP, kLookSaveRect, control::kLookSave},
+            {L"Button", control::kLookDeleteText, BS_PUSHBUTTON | WS_TABSTOP, kLookDeleteRect, control::kLookDelete},
+            {L"Button", control::kLookExportText, BS_PUSHBUTTON | WS_TABSTOP, kLookExportRect, control::kLookExport},
         };
         for (const Made& control : made) {
             const PixelRect place = toPixels(control.rect, base);
@@ -441,7 +474,51 @@ public:
         return file;
     }
 
+    std::optional<std::wstring> askArchiveToOpen() override {
+        IFileOpenDialog* dialog = nullptr;
+        if (FAILED(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                      reinterpret_cast<void**>(&dialog))) ||
+            !dialog)
+            return askArchiveToOpenOldStyle();
+        const COMDLG_FILTERSPEC filter[] = {{kPackArchivesFilterName, kPackArchivesFilter}};
+        dialog->SetFileTypes(1, filter);
+        dialog->SetTitle(kInstallPackDialogTitle);
+        FILEOPENDIALOGOPTIONS options = 0;
+        dialog->GetOptions(&options);
+        dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST | FOS_NOCHANGEDIR);
+        std::optional<std::wstring> chosen;
+        IShellItem* item = nullptr;
+        if (SUCCEEDED(dialog->Show(dialog_)) && SUCCEEDED(dialog->GetResult(&item)) && item) {
+            PWSTR path = nullptr;
+            if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path) chosen = std::wstring(path);
+            ::CoTaskMemFree(path);
+            item->Release();
+        }
+        dialog->Release();
+        return chosen;
+    }
+
 private:
+    static constexpr wchar_t kPackArchivesFilterName[] = L"Pack archives (*.zip, *.tsz)";
+    static constexpr wchar_t kPackArchivesFilter[] = L"*.zip;*.tsz";
+
+    // Where the system has no common item dialog: the older open dialog.
+    std::optional<std::wstring> askArchiveToOpenOldStyle() {
+        std::wstring file(32768, L'\0');
+        std::wstring filter = std::wstring(kPackArchivesFilterName) + L'\0' + kPackArchivesFilter + L'\0';
+        OPENFILENAMEW dialog{};
+        dialog.lStructSize = sizeof dialog;
+        dialog.hwndOwner = dialog_;
+        dialog.lpstrFilter = filter.c_str();
+        dialog.lpstrFile = file.data();
+        dialog.nMaxFile = static_cast<DWORD>(file.size());
+        dialog.lpstrTitle = kInstallPackDialogTitle;
+        dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER | OFN_HIDEREADONLY;
+        if (!::GetOpenFileNameW(&dialog)) return std::nullopt;
+        file.resize(std::wcslen(file.c_str()));
+        return file;
+    }
+
     // The name dialog's question and answer.
     struct LookNameQuestion {
         const std::wstring& offered;
@@ -517,6 +594,7 @@ private:
     HWND jobText_ = nullptr;
     HWND jobBar_ = nullptr;
     bool callerShown_ = false;
+    bool systemMenuSeparated_ = false;  // the program's items have their separator
     std::array<bool, kJobControlIds.size()> enabledBeforeJob_{};
     HWND focusBeforeJob_ = nullptr;
     std::function<ClientView()> clientView_;
@@ -631,6 +709,29 @@ void showProgress(DialogContext& context) {
                              withThousands(context.packsRead->load(std::memory_order_relaxed)));
 }
 
+// The controls a screen reader would not know by the system's answer alone
+// answer with the program's names (the pane, of the program's own class,
+// answers by itself). The Icons row's Configure button comes before its ">"
+// for the keyboard, as in the other rows: Tab follows the reading order.
+void prepareForKeyboardAndReader(HWND dialog) {
+    for (const RowControls& row : kRowControls)
+        for (int id : {row.list, row.configure, row.preview})
+            if (id != 0) answerAccessibility(::GetDlgItem(dialog, id));
+    answerAccessibility(::GetDlgItem(dialog, control::kLookList));
+    ::SetWindowPos(::GetDlgItem(dialog, configureId(PackKind::Icons)), ::GetDlgItem(dialog, listId(PackKind::Icons)), 0,
+                   0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// What a screen reader is told of control `id`: the program's answer, and
+// the pane's value, which the pane alone knows.
+bool answerReader(DialogContext& context, int id, AccessibleAnswer& answer) {
+    auto given = context.controller.accessibleAnswer(id);
+    if (!given) return false;
+    if (id == control::kPreviewPane) given->value = context.view.paneSpokenValue();
+    answer = std::move(*given);
+    return true;
+}
+
 // The lists' notifications that move the preview pane: the focus, and a
 // drop-down's opening and closing, which say what Escape puts back.
 void forwardListEvent(MainController& controller, int id, int code) {
@@ -650,7 +751,9 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
         ::SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
         context->view.attach(dialog);
         context->view.readPreviewsThrough([context] { return context->controller.clientView(); });
-        if (context->controller.begin()) awaitReading(dialog, *context);
+        const bool goesOn = context->controller.begin();
+        if (::IsWindow(dialog)) prepareForKeyboardAndReader(dialog);
+        if (goesOn) awaitReading(dialog, *context);
         return FALSE;
     }
     DialogContext* context = contextOf(dialog);
@@ -733,6 +836,19 @@ INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
         case WM_NOTIFY:
             answerTipRequest(lParam, [context](int id) { return context->controller.tipText(id); });
             return 0;
+        case kAccessibleAnswerMessage: {
+            const bool answered =
+                answerReader(*context, static_cast<int>(wParam), *reinterpret_cast<AccessibleAnswer*>(lParam));
+            ::SetWindowLongPtrW(dialog, DWLP_MSGRESULT, answered ? TRUE : FALSE);
+            return TRUE;
+        }
+        case WM_SETTINGCHANGE:
+            if (wParam == SPI_SETHIGHCONTRAST) context->controller.displayChanged();
+            return FALSE;
+        case WM_SYSCOLORCHANGE:
+        case WM_THEMECHANGED:
+            context->controller.displayChanged();
+            return FALSE;
         default:
             return FALSE;
     }
@@ -785,14 +901,24 @@ void runMainDialog(Platform& platform, AppState& state) {
     ::LoadLibraryW(L"comctl32.dll");
     HWND dialog = makeDialog(context);
     if (!dialog && !context.controller.closed()) return;  // nothing will take the reading
+    // Ctrl+O: Install a pack..., as the system menu's item.
+    ACCEL keys[] = {{FCONTROL | FVIRTKEY, 'O', static_cast<WORD>(control::kInstallPackItem)}};
+    HACCEL accelerators = ::CreateAcceleratorTableW(keys, 1);
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (context.view.dialog() && ::IsWindow(context.view.dialog()) &&
-            ::IsDialogMessageW(context.view.dialog(), &message))
-            continue;
+        HWND shown = context.view.dialog();
+        if (shown && ::IsWindow(shown)) {
+            // The key belongs to the window and its controls, not to a
+            // window of another's (the tooltips, a box).
+            if (accelerators && (message.hwnd == shown || ::IsChild(shown, message.hwnd)) &&
+                ::TranslateAcceleratorW(shown, accelerators, &message))
+                continue;
+            if (::IsDialogMessageW(shown, &message)) continue;
+        }
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
+    if (accelerators) ::DestroyAcceleratorTable(accelerators);
     // Closed while reading: the reading is abandoned (the context's end
     // stops its worker).
 }

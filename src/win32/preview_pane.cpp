@@ -15,7 +15,9 @@
 #include "preview/preview_files.h"
 #include "preview/preview_requests.h"
 #include "ui/controls.h"
+#include "ui/accessibility.h"
 #include "ui/pane_layout.h"
+#include "win32/accessible.h"
 #include "win32/picture_decoder.h"
 #include "win32/window_face.h"
 #include "win32/worker.h"
@@ -126,6 +128,14 @@ struct PreviewPane::State {
     void updateText() {
         ::SetWindowTextW(pane, content ? paneText(*content, shows).c_str() : L"");
         ::InvalidateRect(pane, nullptr, FALSE);
+        // A screen reader following the pane reads its new value.
+        ::NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, pane, OBJID_CLIENT, CHILDID_SELF);
+    }
+
+    std::wstring spokenValue() const {
+        if (!content) return L"";
+        return paneSpokenValue(*content, paneShowsSpoken(shows, static_cast<int>(pictureSize.width),
+                                                         static_cast<int>(pictureSize.height)));
     }
 
     PixelSize boxSize() const {
@@ -240,6 +250,10 @@ LRESULT CALLBACK paneProcedure(HWND pane, UINT message, WPARAM wParam, LPARAM lP
         case kPreviewAnswersMessage:
             if (state) state->answersArrived();
             return 0;
+        case WM_GETOBJECT:
+            // Named "Preview", a picture, with what it shows as its value.
+            if (const auto object = accessibleObject(pane, wParam, lParam)) return *object;
+            break;
         case WM_NCDESTROY:
             ::SetWindowLongPtrW(pane, GWLP_USERDATA, 0);
             if (state) {
@@ -323,6 +337,8 @@ void PreviewPane::show(const PaneContent& content) {
 }
 
 void PreviewPane::forget(const std::wstring& folder) { state_->requests.forget(folder); }
+
+std::wstring PreviewPane::spokenValue() const { return state_->spokenValue(); }
 
 void PreviewPane::close() { state_->worker.stop(); }
 

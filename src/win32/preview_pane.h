@@ -38,6 +38,8 @@ public:
     // The pack at `folder` was installed or replaced: what was read of it
     // before is not drawn again.
     void forget(const std::wstring& folder);
+    // What it shows, in words for a screen reader: "Icons: Faces, picture 96 by 32".
+    std::wstring spokenValue() const;
     // The window ends: the decoding thread is asked to stop and waited for
     // a moment.
     void close();

@@ -85,9 +85,13 @@ void WindowFace::paintBannerBand(HWND dialog) const {
     RECT band{0, 0, layout_.widthDialogUnits, 0};
     ::MapDialogRect(dialog, &band);
     band.bottom = layout_.heightPixels;
-    HBRUSH white = ::CreateSolidBrush(colourRef(kWhite));
-    ::FillRect(dc, &band, white);
-    ::DeleteObject(white);
+    // Without the white band (a high-contrast theme), the window's own
+    // background, of the theme's colour, stays behind the picture.
+    if (layout_.whiteBand) {
+        HBRUSH white = ::CreateSolidBrush(colourRef(kWhite));
+        ::FillRect(dc, &band, white);
+        ::DeleteObject(white);
+    }
 
     if (banner_) {
         BITMAP size{};

@@ -90,6 +90,14 @@ public:
         offeredArchives.push_back(offered);
         return archiveToSave;
     }
+    // The open dialog answers with `archiveToOpen` (none: Cancel).
+    std::optional<std::wstring> askArchiveToOpen() override {
+        ++archivesAsked;
+        return archiveToOpen;
+    }
+    int focusedControl() override { return focused; }
+    bool highContrast() override { return highContrastOn; }
+    void redrawWindow() override { ++redraws; }
     std::optional<std::wstring> askLookName(const std::wstring& offered,
                                             const std::function<bool(const std::wstring&)>& accepts) override {
         offeredNames.push_back(offered);
@@ -148,6 +156,12 @@ public:
     std::vector<std::wstring> typedNames;
     std::vector<std::wstring> offeredArchives;
     std::optional<std::wstring> archiveToSave;
+    int archivesAsked = 0;
+    int focused = 0;  // the control said to have the keyboard's focus
+    std::optional<std::wstring> archiveToOpen;
+    // What the system says of its high-contrast setting, and the window's redraws.
+    bool highContrastOn = false;
+    int redraws = 0;
 
     // Pictures, font and brushes: 0 or nullopt when none lives.
     int banner = 0;

@@ -201,7 +201,7 @@ TEST_F(PackInstall, RefusalsSayWhyAndLeaveNothingBehind) {
         {"too large", L"a.zip", makeZip({desc, huge}), std::nullopt,
          L"It is too large: more than 10,000 entries or 256 MiB unpacked."},
         {"no row and no kind of its own", L"a.zip", makeZip({zipFile("Pack/desc.txt", "Pack\nIcons of all sorts\n")}),
-         std::nullopt, L"Its kind is unknown: drop it on its row in the window, or name the row with /as."},
+         std::nullopt, L"Its kind is unknown: drop it on its row in the window (or press Ctrl+O in that row), or name the row with /as."},
         {"not an emoticon pack on the Emoticons row", L"a.zip", makeZip({zipFile("Pack/desc.txt", "Pack\nIcons\n")}),
          PackKind::Emoticons, L"It is not an emoticon pack: line 2 of its desc.txt does not begin with \"emot\"."},
         {"not a sound pack on the Sounds row", L"a.zip", makeZip({zipFile("Pack/desc.txt", "Pack\nsound\n")}),
@@ -581,7 +581,7 @@ TEST_F(InstallInWindow, TheRowUnderTheDropPointDecides) {
             EXPECT_EQ(host.desktop.messageBoxes[0].title, L"Swaplin: Error");
             EXPECT_EQ(host.desktop.messageBoxes[0].text,
                       L"Unable to install C:\\Downloads\\" + name +
-                          L".zip\n\nIts kind is unknown: drop it on its row in the window, or name the row with /as.");
+                          L".zip\n\nIts kind is unknown: drop it on its row in the window (or press Ctrl+O in that row), or name the row with /as.");
             continue;
         }
         EXPECT_TRUE(host.desktop.messageBoxes.empty()) << n;

@@ -2,6 +2,7 @@
 // goes back to the restore copy, through the same safe path as a rewrite.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/startup.h"
@@ -275,8 +276,9 @@ TEST_F(Restore, TheSystemMenuItemAsksThenRestoresAndCloses) {
     switchPacks();
     const std::string skin = readFile(kIni);
     run([](AppState&) {});
-    EXPECT_EQ(view->systemMenuItems,
-              (std::vector<std::pair<int, std::wstring>>{{kRestoreMenuItem, L"Restore &original packs"}}));
+    // Among the program's items of the system menu.
+    const std::pair<int, std::wstring> item{kRestoreMenuItem, L"Restore &original packs"};
+    EXPECT_NE(std::find(view->systemMenuItems.begin(), view->systemMenuItems.end(), item), view->systemMenuItems.end());
     // The system's own commands are not the program's.
     EXPECT_FALSE(controller->systemCommand(0xF060));  // SC_CLOSE
     EXPECT_FALSE(controller->closed());
