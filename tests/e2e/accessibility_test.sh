@@ -5,7 +5,8 @@
 # says in words what it shows, each list is named by its row's caption and
 # described by its status. And the keyboard's way to installing a pack: the
 # system menu's "Install a pack..." item and Ctrl+O open the system's file
-# dialog, and the archive typed into it installs as a dropped one does.
+# dialog, and the archive typed into it installs as one dropped on the row
+# that has the focus does.
 source "$(dirname "$0")/lib.sh"
 start_display
 
@@ -17,8 +18,9 @@ make_standard_installation "$inst"
 python3 "$e2e_here/preview_pictures.py" smileys "$inst/stixe/plugins/Yellow/preview.bmp" 120 80
 printf 'RIFF....WAVE' >"$inst/stixe/plugins/Chimes/preview.wav"
 
-# The archives the file dialog is given: an emoticon pack and a sound pack,
-# whose desc.txt says its kind.
+# The archives the file dialog is given: an icon pack, whose kind only the
+# row it goes to says (as a drop, it installs into the row that has the
+# focus), and a sound pack, whose desc.txt says its kind.
 downloads="$work/downloads"
 mkdir -p "$downloads"
 python3 - "$downloads" <<'PY'
@@ -28,7 +30,7 @@ def make(name, files):
     with zipfile.ZipFile(f"{out}/{name}", "w", zipfile.ZIP_DEFLATED) as z:
         for path, data in files:
             z.writestr(path, data)
-make("Keyed.zip", [("Keyed/desc.txt", "Keyed Faces\r\nEmoticons\r\n"), ("Keyed/main.xml", "<emoticons/>")])
+make("Keyed.zip", [("Keyed/desc.txt", "Keyed Icons\r\nChosen from the keyboard\r\n"), ("Keyed/main.xml", "<icons/>")])
 make("Typed.zip", [("Typed/desc.txt", "Typed Sounds\r\nsounds of keys\r\n"), ("Typed/main.xml", "<sounds/>"),
                    ("Typed/wav/key.wav", "RIFF" * 50)])
 PY
@@ -89,19 +91,17 @@ new_window_shows() {
     return 1
 }
 
-# The system's file dialog: waits (at most 20 s) for it, types the archive's
-# Windows path into its file name box (which has the focus) and presses
-# Return. $1 names the way it was opened.
-file_dialog_title='Install a pack|Open'
+# The system's file dialog, titled "Install a pack": waits (at most 20 s)
+# for it, types the archive's Windows path into its file name box (which has
+# the focus) and presses Return. $1 names the way it was opened.
 open_in_dialog() {
-    local what=$1 archive=$2 dialog title filter
-    if ! wait_for_window "^($file_dialog_title)\$" 20; then
+    local what=$1 archive=$2 title="Install a pack" dialog filter
+    if ! wait_for_window "^$title\$" 20; then
         check "$what opens the file dialog" false
         return 1
     fi
-    dialog=$(xdotool search --onlyvisible --name "^($file_dialog_title)\$" | head -1)
-    title=$(xdotool getwindowname "$dialog")
-    check "$what opens the file dialog (\"$title\")" true
+    dialog=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
+    check "$what opens the file dialog" true
     # Its chosen file type (Wine's control 1136) is the pack archives.
     filter=$(window_probe choice "$title" 1136 | sed -n 's/^item [0-9]* //p')
     check "$what: the dialog's file types are .zip and .tsz (\"$filter\")" \
@@ -186,26 +186,28 @@ done <<'LISTS'
 LISTS
 
 # ---- installing a pack from the keyboard ----
-# The system menu (Alt+Space), its item by its letter.
+# The Icons list has the focus; the system menu (Alt+Space), its item by its letter.
 xdotool windowfocus "$id" 2>/dev/null || true
 sleep 0.3
+xdotool key alt+i
 before=$(visible_windows)
 xdotool key alt+space
 check "Alt+Space opens the system menu" new_window_shows "$before"
 xdotool key i
 if open_in_dialog "the system menu's Install a pack..." "$downloads/Keyed.zip"; then
-    check "the archive chosen installs: the pack is listed in its row and selected" pack_selected 2004 "Keyed Faces"
-    check "its folder holds its files" test -f "$inst/stixe/plugins/Keyed/desc.txt" -a \
-        -f "$inst/stixe/plugins/Keyed/main.xml"
-    check "the row's caption names it, as after a drop" is "$(control_text 3004)" "&Emoticons found: Keyed Faces"
-    check "and the list's name follows its caption" is "$(accessible 2004 name)" "Emoticons found: Keyed Faces"
+    check "the archive chosen installs into the focused row: the pack is listed and selected" \
+        pack_selected 2007 "Keyed Icons"
+    check "its folder holds its files" test -f "$inst/stixe/icons/Keyed/desc.txt" -a \
+        -f "$inst/stixe/icons/Keyed/main.xml"
+    check "the row's caption names it, as after a drop" is "$(control_text 3007)" "&Icons found: Keyed Icons"
+    check "and the list's name follows its caption" is "$(accessible 2007 name)" "Icons found: Keyed Icons"
 fi
 check "the window answers after the dialog" window_answers 15
 
-# Ctrl+O.
+# Ctrl+O, the Sounds list having the focus.
 xdotool windowfocus "$id" 2>/dev/null || true
 sleep 0.3
-xdotool key ctrl+o
+xdotool key alt+s ctrl+o
 if open_in_dialog "Ctrl+O" "$downloads/Typed.zip"; then
     check "the archive chosen installs: the sound pack is listed and selected" pack_selected 2005 "Typed Sounds"
     check "its folder holds its files" same_file "$inst/stixe/plugins/Typed/wav/key.wav" \
@@ -219,7 +221,7 @@ check "no temporary folder is left" bash -c "! find '$inst' -name '.SWi*' | grep
 window_probe close "The Swaplin" 0
 wait_for_exit "$pid" 30 || kill "$pid" 2>/dev/null || true
 check "nothing was switched: the window was closed without OK" \
-    bash -c "! grep -qE 'plugins/(Keyed|Typed)/' '$inst/stixe/trillian.dtd'"
+    bash -c "! grep -qE 'icons/Keyed/|plugins/Typed/' '$inst/stixe/trillian.dtd'"
 check "without a crash" bash -c "! grep -q 'Unhandled' '$work/run.err'"
 
 finish
