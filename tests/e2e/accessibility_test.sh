@@ -12,6 +12,15 @@ start_display
 
 inst="$work/inst"
 make_standard_installation "$inst"
+# Every icon pack (the row chosen at random) and the Yellow emoticon pack
+# can be configured: their rows show their Configure buttons, which Tab
+# meets between the list and its > button.
+make_installation "$inst" <<'LINES'
+file stixe/icons/Default/plugin.ini|[Plugin]\nTuneforgeEnhanced=1\n
+file stixe/icons/Neon/plugin.ini|[Plugin]\nTuneforgeEnhanced=1\n
+file stixe/plugins/Yellow/plugin.ini|[Plugin]\nTuneforgeEnhanced=1\n
+file skins/Tuneforge.lnk|not started by this test
+LINES
 # Yellow Faces (the requested emoticon pack, which the pane shows first) has
 # a picture of 120 x 80 pixels, which the pane draws at its size; Chimes a
 # preview sound.
@@ -184,6 +193,25 @@ done <<'LISTS'
 2008 Interface current
 2009 Profile current
 LISTS
+
+# ---- Tab: every control in reading order ----
+focused() { window_probe focus "The Swaplin" 0 | sed -n 's/^focus //p'; }
+xdotool windowfocus "$id" 2>/dev/null || true
+sleep 0.3
+xdotool key alt+e
+order=$(focused)
+for _ in $(seq 30); do
+    xdotool key Tab
+    sleep 0.2
+    next=$(focused)
+    [ "$next" = 2004 ] && break
+    order="$order $next"
+done
+# Down the rows (list, Configure where it shows, >), the Profile, then the
+# looks' enabled buttons (no look is saved: the list and Delete are off), OK
+# and Cancel.
+check "Tab goes through the controls in reading order" is "$order" \
+    "2004 2504 2013 2005 2014 2007 2507 2015 2008 2016 2006 2017 2009 2112 2114 2000 2001"
 
 # ---- installing a pack from the keyboard ----
 # The Icons list has the focus; the system menu (Alt+Space), its item by its letter.

@@ -48,6 +48,8 @@
 //                                   texts as "control" writes them; a missing answer is an
 //                                   empty text (role 0), a missing object also a line on
 //                                   stderr with the error
+//   window_probe focus TITLE 0      "focus ID": the control that has the keyboard's focus in
+//                                   the window's thread (0: none, or the window itself)
 //
 // A message box's text is its control 65535. Exit code 0 when found, 2 when
 // no window has the title, 3 when it has no such control, 1 for bad usage.
@@ -269,6 +271,18 @@ int printAccessibles(HWND window, int count, wchar_t** ids) {
 
 }  // namespace
 
+// The control with the focus in the window's thread, a drop-down list's own
+// child taken for the list.
+int printFocus(HWND window) {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &thread)) return 3;
+    HWND focus = thread.hwndFocus;
+    while (focus && focus != window && ::GetParent(focus) != window) focus = ::GetParent(focus);
+    std::printf("focus %d\n", focus && focus != window ? ::GetDlgCtrlID(focus) : 0);
+    return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
     if (argc < 4) {
         std::fprintf(stderr, "usage: window_probe control|controls|combo|choice|edit|select|close|click|progress|answers|responsive|accessible TITLE ID [ID...|N]\n");
@@ -291,6 +305,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"edit") return printHeldText(control);
     if (command == L"select" && argc >= 5) return selectEntry(window, control, id, _wtoi(argv[4]));
     if (command == L"progress") return printProgress(control);
+    if (command == L"focus") return printFocus(window);
     if (command == L"click")
         return ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control)) ? 0 : 3;
     std::fprintf(stderr, "unknown command\n");
