@@ -334,6 +334,7 @@ public:
                (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
     }
     void redrawWindow() override {
+        pane_.coloursChanged();
         ::RedrawWindow(dialog_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
 

@@ -340,6 +340,10 @@ void PreviewPane::forget(const std::wstring& folder) { state_->requests.forget(f
 
 std::wstring PreviewPane::spokenValue() const { return state_->spokenValue(); }
 
+void PreviewPane::coloursChanged() {
+    if (state_->pane && state_->content) state_->show(*state_->content);
+}
+
 void PreviewPane::close() { state_->worker.stop(); }
 
 }  // namespace swaplin::window

@@ -40,6 +40,9 @@ public:
     void forget(const std::wstring& folder);
     // What it shows, in words for a screen reader: "Icons: Faces, picture 96 by 32".
     std::wstring spokenValue() const;
+    // The system's colours changed: the picture is laid anew on the pane's
+    // background (from what was kept of it, or read again).
+    void coloursChanged();
     // The window ends: the decoding thread is asked to stop and waited for
     // a moment.
     void close();
