@@ -38,7 +38,7 @@ public:
     void initialise();
 
     // The same preparation in parts, so that the reading may run on another
-    // thread while the window is made and stays responsive:
+    // thread while the window shows and stays responsive:
     // beforeWindow() runs the steps that need no window: locating the
     // installation, the add-on copy and the minimum version (each may end
     // the run with its box, before any window is made), and the client's

@@ -50,9 +50,6 @@ constexpr UINT kFillListsMessage = WM_APP + 2;
 constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kProgressMilliseconds = 400;
 constexpr ULONGLONG kProgressAfterMilliseconds = 500;
-// The longest the window waits for the reading's thread to run before it
-// loads its own libraries.
-constexpr DWORD kReadingStartMilliseconds = 1000;
 // Posted to itself once the lists are in: the tooltips are made after the
 // window has answered what waited, not in the same step as the selection.
 constexpr UINT kCreateTooltipsMessage = WM_APP + 5;
@@ -607,7 +604,7 @@ struct DialogContext {
     MainController controller;
     Platform& platform;
     AppState& state;
-    ReadingWorker reading;  // started before the window is made; stopped once it has answered
+    ReadingWorker reading;  // started once the face is painted; stopped once it has answered
     std::shared_ptr<std::atomic<std::uint64_t>> packsRead = std::make_shared<std::atomic<std::uint64_t>>(0);
     ULONGLONG readingSince = 0;
     bool listsDisabled = false;  // showing the reading's text
@@ -664,13 +661,13 @@ void afterFilling(HWND dialog, DialogContext& context) {
     if (!context.controller.closed()) ::DragAcceptFiles(dialog, TRUE);
 }
 
-// The reading on a worker, started as soon as what it reads is known,
-// before the window is made: the window is made and painted while it reads.
-// False when no thread could be had.
+// The reading on a worker, started once the window's face is painted: under
+// Wine its file calls and the window's making share one server, and the
+// window, made first, shows sooner and answers throughout. False when no
+// thread could be had.
 bool startReading(DialogContext& context) {
     const auto packs = context.packsRead;
     if (!context.reading.start([packs] { return std::make_unique<ReadingTask>(packs); })) return false;
-    context.reading.waitUntilRunning(kReadingStartMilliseconds);
     context.reading.ask({context.state, context.controller.clientView()});
     context.readingSince = ::GetTickCount64();
     return true;
@@ -682,7 +679,7 @@ void awaitReading(HWND dialog, DialogContext& context) {
     context.view.showReading(kReadingPacksText);
     context.listsDisabled = true;
     ::RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    if (!context.reading.started() && !startReading(context)) {
+    if (!startReading(context)) {
         // No thread to be had: the reading runs here, as the window waits.
         context.controller.finish(
             MainController::read(context.platform, context.controller.clientView(), context.state));
@@ -891,9 +888,8 @@ HWND makeDialog(DialogContext& context) {
 
 void runMainDialog(Platform& platform, AppState& state) {
     DialogContext context(platform, state);
-    // The steps before the window may end the run, each with its box; with
-    // them done, the reading starts, and the window is made meanwhile.
-    if (context.controller.beforeWindow()) startReading(context);
+    // The steps before the window may end the run, each with its box.
+    context.controller.beforeWindow();
     if (context.controller.closed()) return;
     // The common controls (the manifest's themed controls, the tooltip
     // class) are loaded for the window only: a run without one, which is
@@ -901,7 +897,7 @@ void runMainDialog(Platform& platform, AppState& state) {
     // and font set-up their loading brings.
     ::LoadLibraryW(L"comctl32.dll");
     HWND dialog = makeDialog(context);
-    if (!dialog && !context.controller.closed()) return;  // nothing will take the reading
+    if (!dialog && !context.controller.closed()) return;  // no window could be made
     // Ctrl+O: Install a pack..., as the system menu's item.
     ACCEL keys[] = {{FCONTROL | FVIRTKEY, 'O', static_cast<WORD>(control::kInstallPackItem)}};
     HACCEL accelerators = ::CreateAcceleratorTableW(keys, 1);
