@@ -46,6 +46,14 @@ void HostFixture::placeRunningProgram(const std::wstring& windowsPath) {
     host.process.modulePathText = host.files.fullPath(windowsPath);
 }
 
+void HostFixture::runFromWorkFolder(AppState& state) {
+    makeFolder(L"C:\\Work");
+    host.files.setCurrentDirectoryUnchecked(L"C:\\Work");
+    state.selfPath = L"swaplin.exe";
+    placeRunningProgram(L"C:\\Work\\swaplin.exe");
+    state.trillianDir = L"C:\\Trillian";
+}
+
 void HostFixture::setAge(const std::wstring& windowsPath, std::int64_t seconds) {
     const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(host.process.clockSeconds - seconds), 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, realPath(windowsPath).c_str(), times, 0), 0) << "cannot set the file's time";

@@ -34,6 +34,9 @@ protected:
     // given path, which is also the running module. The add-on copy and the
     // minimum-version gate compare with it.
     void placeRunningProgram(const std::wstring& windowsPath);
+    // A run of the program started from C:\Work (its current folder, where
+    // it lies as swaplin.exe) on the installation at C:\Trillian.
+    void runFromWorkFolder(AppState& state);
 
     host::HostPlatform host;
     Platform& platform = host.platform;

@@ -137,11 +137,7 @@ class KeyboardAndReader : public HostFixture {
 protected:
     KeyboardAndReader() {
         install(kInstallation);
-        makeFolder(L"C:\\Work");
-        host.files.setCurrentDirectoryUnchecked(L"C:\\Work");
-        state.selfPath = L"swaplin.exe";
-        placeRunningProgram(L"C:\\Work\\swaplin.exe");
-        state.trillianDir = L"C:\\Trillian";
+        runFromWorkFolder(state);
         host.desktop.windows.clear();
     }
     void start() {

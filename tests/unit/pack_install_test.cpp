@@ -516,11 +516,7 @@ class InstallInWindow : public HostFixture {
 protected:
     InstallInWindow() {
         install(kInstallation);
-        makeFolder(L"C:\\Work");
-        host.files.setCurrentDirectoryUnchecked(L"C:\\Work");
-        state.selfPath = L"swaplin.exe";
-        placeRunningProgram(L"C:\\Work\\swaplin.exe");
-        state.trillianDir = L"C:\\Trillian";
+        runFromWorkFolder(state);
     }
     void start() {
         controller = std::make_unique<MainController>(platform, state, view);

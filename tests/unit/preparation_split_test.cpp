@@ -44,11 +44,7 @@ class Installation final : public HostFixture {
 public:
     explicit Installation(const std::function<void(Installation&)>& arrange) {
         install(kInstallation);
-        makeFolder(L"C:\\Work");
-        host.files.setCurrentDirectoryUnchecked(L"C:\\Work");
-        state.selfPath = L"swaplin.exe";
-        placeRunningProgram(L"C:\\Work\\swaplin.exe");
-        state.trillianDir = L"C:\\Trillian";
+        runFromWorkFolder(state);
         host.desktop.windows.clear();
         host.process.clockSeconds = 1234567;
         arrange(*this);

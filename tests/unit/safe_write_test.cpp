@@ -329,11 +329,7 @@ protected:
             dtd <!ENTITY Sounds SYSTEM "../../stixe/plugins/Chimes/main.xml">\n<!ENTITY ICONS SYSTEM "x">\n
             profile Alice|Alice|C:\Trillian\skins\Whistler\
         )");
-        makeFolder(L"C:\\Work");
-        host.files.setCurrentDirectoryUnchecked(L"C:\\Work");
-        state.selfPath = L"swaplin.exe";
-        placeRunningProgram(L"C:\\Work\\swaplin.exe");
-        state.trillianDir = L"C:\\Trillian";
+        runFromWorkFolder(state);
         state.silent = 1;
     }
     void run() {

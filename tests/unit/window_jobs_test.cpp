@@ -55,11 +55,7 @@ class WindowJobs : public HostFixture {
 protected:
     WindowJobs() {
         install(kInstallation);
-        makeFolder(L"C:\\Work");
-        host.files.setCurrentDirectoryUnchecked(L"C:\\Work");
-        state.selfPath = L"swaplin.exe";
-        placeRunningProgram(L"C:\\Work\\swaplin.exe");
-        state.trillianDir = L"C:\\Trillian";
+        runFromWorkFolder(state);
         host.desktop.windows.clear();
         view.jobsWait = true;
     }
