@@ -145,18 +145,6 @@ run_answering() {
 box_says() { [ "$box" = "$1" ] || { echo "  box: $box" >&2; return 1; }; }
 box_holds() { grep -qF "$1" <<<"$box" || { echo "  box: $box" >&2; return 1; }; }
 
-shown() { probe choice "The Swaplin" "$1" | sed -n 's/^item [0-9]* //p'; }
-shows() { [ "$(shown "$1")" = "$2" ]; }
-main_id() { xdotool search --onlyvisible --name '^The Swaplin$' | head -1; }
-keys() {
-    local id
-    id=$(main_id)
-    [ -n "$id" ] || return 1
-    xdotool windowfocus "$id" 2>/dev/null || true
-    sleep 0.2
-    xdotool key --window "$id" "$@"
-}
-
 # Records the windows mapped on the display while a run goes (xev on the
 # root): prints the run's exit code; the count is in $work/mapped, "none"
 # when the watch was not there all the while.

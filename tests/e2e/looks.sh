@@ -12,6 +12,19 @@ eventually() {
         sleep 0.3
     done
 }
+# The entry list $1 shows, and whether it is $2.
+shown() { probe choice "The Swaplin" "$1" | sed -n 's/^item [0-9]* //p'; }
+shows() { [ "$(shown "$1")" = "$2" ]; }
+# The main window, and keys pressed in it as its user does.
+main_id() { xdotool search --onlyvisible --name '^The Swaplin$' | head -1; }
+keys() {
+    local id
+    id=$(main_id)
+    [ -n "$id" ] || return 1
+    xdotool windowfocus "$id" 2>/dev/null || true
+    sleep 0.2
+    xdotool key --window "$id" "$@"
+}
 
 appdata=$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
 appdata_unix=$(winepath -u "$appdata" 2>/dev/null | tr -d '\r')

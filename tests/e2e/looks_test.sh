@@ -52,9 +52,6 @@ profile_skin_is() {
     grep -qxF "skin=$2" <<<"$text" || { grep '^skin=' <<<"$text" | sed 's/^/  profile: /' >&2; return 1; }
 }
 
-# The entry a list of the main window shows.
-shown() { probe choice "The Swaplin" "$1" | sed -n 's/^item [0-9]* //p'; }
-shows() { [ "$(shown "$1")" = "$2" ]; }
 enabled_state() { probe progress "The Swaplin" "$1" | sed -n 's/^enabled //p'; }
 enabled() { [ "$(enabled_state "$1")" = 1 ]; }
 disabled() { [ "$(enabled_state "$1")" = 0 ]; }
@@ -68,16 +65,6 @@ looks_listed() {
 }
 looks_counted() { [ "$(probe choice "The Swaplin" 2111 | sed -n 's/^count //p')" = "$1" ]; }
 
-main_id() { xdotool search --onlyvisible --name '^The Swaplin$' | head -1; }
-# Presses keys in the main window, as its user does.
-keys() {
-    local id
-    id=$(main_id)
-    [ -n "$id" ] || return 1
-    xdotool windowfocus "$id" 2>/dev/null || true
-    sleep 0.2
-    xdotool key --window "$id" "$@"
-}
 # Picks the entry of list $1 (its row's mnemonic $2) that begins with letter
 # $3, as typing in a closed list does, and waits until it shows $4.
 pick() {
