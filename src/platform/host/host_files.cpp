@@ -11,6 +11,7 @@
 
 #include "platform/host/host_platform.h"
 #include "platform/host/names.h"
+#include "platform/utf8.h"
 
 namespace swaplin::host {
 namespace {
@@ -83,26 +84,6 @@ std::vector<RealEntry> entriesIn(const std::string& directory) {
     return entries;
 }
 
-// Appends one character as UTF-8.
-void appendUtf8(std::string& out, wchar_t wc) {
-    auto c = static_cast<std::uint32_t>(wc);
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // A path that is already full: "X:\" and then names, with no "/", no empty
 // name and no "." or ".." (a last "\" is kept). Nearly every path the
 // program hands over has this form, and it needs no taking apart.
@@ -139,7 +120,7 @@ std::string literalOfFull(const std::string& driveFolder, const std::wstring& fu
         const wchar_t c = full[i];
         if (c >= 0x80) {  // names beyond ASCII: the rest as UTF-8
             real.resize(static_cast<std::size_t>(out - real.data()));
-            for (; i < end; ++i) appendUtf8(real, full[i] == L'\\' ? L'/' : full[i]);
+            for (; i < end; ++i) appendUtf8(real, static_cast<std::uint32_t>(full[i] == L'\\' ? L'/' : full[i]));
             break;
         }
         *out++ = c == L'\\' ? '/' : static_cast<char>(c);
@@ -261,7 +242,7 @@ bool endsWithNoCase(const std::wstring& text, const std::wstring& end) {
 std::string toUtf8(const std::wstring& text) {
     std::string out;
     out.reserve(text.size());
-    for (wchar_t wc : text) appendUtf8(out, wc);
+    for (wchar_t wc : text) appendUtf8(out, static_cast<std::uint32_t>(wc));
     return out;
 }
 
